@@ -1,0 +1,23 @@
+#include "board/board.h"
+
+#include <cstring>
+
+void clear_board(Board& board) { std::memset(&board, 0, sizeof board); }
+
+void copy_board(Board& destination, const Board& source) {
+    const Bitboard kept = destination.saved_opponent_piece;
+    destination = source;
+    destination.saved_opponent_piece = kept;
+}
+
+static uint16_t material_of(const Bitboard pieces[7]) {
+    unsigned sum = 0;
+    for (int type = QUEEN; type >= PAWN; --type)
+        sum += piece_value[type] * static_cast<unsigned>(__builtin_popcountll(pieces[type]));
+    return static_cast<uint16_t>(sum);
+}
+
+void recount_material(Board& board) {
+    board.value_white_material = material_of(board.white_piece);
+    board.value_black_material = material_of(board.black_piece);
+}

@@ -1,0 +1,116 @@
+// Capture generation: captures, en passant captures and promotions, each with its sort key
+// (10 * victim - attacker for captures, 5 for en passant, the kind code for promotions).
+#include "board/generate.h"
+#include "board/tables.h"
+
+namespace {
+
+inline void add(MoveList& list, uint8_t& n, Move move, int32_t key) {
+    list.moves[n] = move;
+    list.sort_keys[n] = key;
+    ++n;
+}
+
+inline void add_capture(MoveList& list, uint8_t& n, uint32_t victim, int from, int to, uint32_t piece) {
+    add(list, n, make_move_word(victim, kind_capture, from, to, piece), static_cast<int32_t>(10 * victim) - static_cast<int32_t>(piece));
+}
+
+// Queen, rook, bishop, knight: the promotion kinds come in this order, the keys equal the kinds.
+inline void add_promotions(MoveList& list, uint8_t& n, uint32_t victim, uint32_t queen_kind, int from, int to) {
+    for (uint32_t kind = queen_kind; kind > queen_kind - 4; --kind)
+        add(list, n, make_move_word(victim, kind, from, to, PAWN), static_cast<int32_t>(kind));
+}
+
+// Steps (knight, king) onto the squares of `targets`, ascending.
+inline void step_captures(MoveList& list, uint8_t& n, Bitboard targets, const uint8_t* victims, int from, uint32_t piece) {
+    for (; targets; targets &= targets - 1) {
+        const int to = lowest_bit(targets);
+        add_capture(list, n, victims[to], from, to, piece);
+    }
+}
+
+// At most one capture per direction: the nearest occupied square, if it holds an enemy piece.
+inline void slider_captures(MoveList& list, uint8_t& n, const Board& board, Bitboard enemies, const uint8_t* victims,
+                            Bitboard sliders, const Direction* directions, int direction_count, uint32_t piece) {
+    for (; sliders; sliders &= sliders - 1) {
+        const int from = lowest_bit(sliders);
+        for (int d = 0; d < direction_count; ++d) {
+            const int to = nearest_on_ray(directions[d], from, board.all_piece);
+            if (to >= 0 && (enemies & square_bit[to])) add_capture(list, n, victims[to], from, to, piece);
+        }
+    }
+}
+
+}  // namespace
+
+void generate_captures_white(MoveList& list, const Board& board) {
+    uint8_t n = 0;
+    const Bitboard enemies = board.all_black_piece;
+    const uint8_t* victims = board.black_name_from_coord;
+    for (Bitboard pawns = board.white_piece[PAWN]; pawns; pawns &= pawns - 1) {
+        const int s = lowest_bit(pawns);
+        Bitboard targets = white_pawn_captures[s] & enemies;
+        if (rank_of(s) == 6) {
+            if (!(board.all_piece & square_bit[s + 8])) add_promotions(list, n, 0, kind_promotion_queen, s, s + 8);
+            for (; targets; targets &= targets - 1) {
+                const int to = lowest_bit(targets);
+                add_promotions(list, n, victims[to], kind_capture_promotion_queen, s, to);
+            }
+        } else {
+            step_captures(list, n, targets, victims, s, PAWN);
+        }
+        if (board.taking_passage_yes == 1 && rank_of(s) == 4) {
+            const int e = board.taking_passage_y * 8 + board.taking_passage_x;
+            if ((e == s + 9 && file_of(s) != 7) || (e == s + 7 && file_of(s) != 0))
+                add(list, n, make_move_word(victims[e - 8], kind_taking_passage, s, e, PAWN), 5);
+        }
+    }
+    for (Bitboard knights = board.white_piece[KNIGHT]; knights; knights &= knights - 1) {
+        const int s = lowest_bit(knights);
+        step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT);
+    }
+    slider_captures(list, n, board, enemies, victims, board.white_piece[BISHOP], bishop_directions, 4, BISHOP);
+    slider_captures(list, n, board, enemies, victims, board.white_piece[ROOK], rook_directions, 4, ROOK);
+    slider_captures(list, n, board, enemies, victims, board.white_piece[QUEEN], queen_directions, 8, QUEEN);
+    if (board.white_piece[KING]) {
+        const int k = lowest_bit(board.white_piece[KING]);
+        step_captures(list, n, king_moves[k] & enemies, victims, k, KING);
+    }
+    list.capture_count = list.count = n;
+}
+
+void generate_captures_black(MoveList& list, const Board& board) {
+    uint8_t n = 0;
+    const Bitboard enemies = board.all_white_piece;
+    const uint8_t* victims = board.white_name_from_coord;
+    for (Bitboard pawns = board.black_piece[PAWN]; pawns; pawns &= pawns - 1) {
+        const int s = lowest_bit(pawns);
+        Bitboard targets = black_pawn_captures[s] & enemies;
+        if (rank_of(s) == 1) {
+            if (!(board.all_piece & square_bit[s - 8])) add_promotions(list, n, 0, kind_promotion_queen, s, s - 8);
+            for (; targets; targets &= targets - 1) {
+                const int to = lowest_bit(targets);
+                add_promotions(list, n, victims[to], kind_capture_promotion_queen, s, to);
+            }
+        } else {
+            step_captures(list, n, targets, victims, s, PAWN);
+        }
+        if (board.taking_passage_yes == 1 && rank_of(s) == 3) {
+            const int e = board.taking_passage_y * 8 + board.taking_passage_x;
+            if ((e == s - 9 && file_of(s) != 0) || (e == s - 7 && file_of(s) != 7))
+                add(list, n, make_move_word(victims[e + 8], kind_taking_passage, s, e, PAWN), 5);
+        }
+    }
+    for (Bitboard knights = board.black_piece[KNIGHT]; knights; knights &= knights - 1) {
+        const int s = lowest_bit(knights);
+        step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT);
+    }
+    slider_captures(list, n, board, enemies, victims, board.black_piece[BISHOP], bishop_directions, 4, BISHOP);
+    slider_captures(list, n, board, enemies, victims, board.black_piece[ROOK], rook_directions, 4, ROOK);
+    slider_captures(list, n, board, enemies, victims, board.black_piece[QUEEN], queen_directions, 8, QUEEN);
+    if (board.black_piece[KING]) {
+        const int k = lowest_bit(board.black_piece[KING]);
+        step_captures(list, n, king_moves[k] & enemies, victims, k, KING);
+    }
+    list.capture_count = list.count = n;
+}

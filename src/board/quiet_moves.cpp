@@ -1,0 +1,94 @@
+// Quiet move generation, appended behind the captures: king steps, castling, queens, rooks,
+// bishops, knights, pawn pushes (promotions come from the capture generator).
+#include "board/attacks.h"
+#include "board/generate.h"
+#include "board/tables.h"
+
+namespace {
+
+inline void add_quiet(MoveList& list, uint8_t& n, int from, int to, uint32_t piece) {
+    list.moves[n++] = make_move_word(0, kind_quiet, from, to, piece);
+}
+
+inline void add_castling(MoveList& list, uint8_t& n, uint32_t kind, int from, int to) {
+    list.moves[n] = make_move_word(0, kind, from, to, KING);
+    list.sort_keys[n] = static_cast<int32_t>(kind);
+    ++n;
+}
+
+inline void step_moves(MoveList& list, uint8_t& n, Bitboard targets, int from, uint32_t piece) {
+    for (; targets; targets &= targets - 1) add_quiet(list, n, from, lowest_bit(targets), piece);
+}
+
+// For each piece, each direction in order: the empty squares up to the first occupied one.
+inline void slider_moves(MoveList& list, uint8_t& n, const Board& board, Bitboard sliders, const Direction* directions,
+                         int direction_count, uint32_t piece) {
+    for (; sliders; sliders &= sliders - 1) {
+        const int from = lowest_bit(sliders);
+        for (int d = 0; d < direction_count; ++d)
+            step_moves(list, n, ray_until_blocker(directions[d], from, board.all_piece), from, piece);
+    }
+}
+
+inline bool empty(const Board& board, Bitboard squares) { return !(board.all_piece & squares); }
+
+constexpr Bitboard bits(int a, int b) { return square_bit[a] | square_bit[b]; }
+constexpr Bitboard bits(int a, int b, int c) { return square_bit[a] | square_bit[b] | square_bit[c]; }
+
+}  // namespace
+
+void generate_quiet_white(MoveList& list, const Board& board) {
+    uint8_t n = list.count;
+    if (board.white_piece[KING]) {
+        const int k = lowest_bit(board.white_piece[KING]);
+        step_moves(list, n, king_moves[k] & ~board.all_piece, k, KING);
+        if (board.castling_Q && empty(board, bits(1, 2, 3)) && !castling_square_attacked_by_black(2, board) &&
+            !castling_square_attacked_by_black(3, board) && !castling_square_attacked_by_black(4, board))
+            add_castling(list, n, kind_castling_queen_side, k, 2);
+        if (board.castling_K && empty(board, bits(5, 6)) && !castling_square_attacked_by_black(4, board) &&
+            !castling_square_attacked_by_black(5, board) && !castling_square_attacked_by_black(6, board))
+            add_castling(list, n, kind_castling_king_side, k, 6);
+    }
+    slider_moves(list, n, board, board.white_piece[QUEEN], queen_directions, 8, QUEEN);
+    slider_moves(list, n, board, board.white_piece[ROOK], rook_directions, 4, ROOK);
+    slider_moves(list, n, board, board.white_piece[BISHOP], bishop_directions, 4, BISHOP);
+    for (Bitboard knights = board.white_piece[KNIGHT]; knights; knights &= knights - 1) {
+        const int s = lowest_bit(knights);
+        step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT);
+    }
+    for (Bitboard pawns = board.white_piece[PAWN]; pawns; pawns &= pawns - 1) {
+        const int s = lowest_bit(pawns);
+        if (rank_of(s) >= 6 || !empty(board, square_bit[s + 8])) continue;  // rank 7 pushes are promotions
+        add_quiet(list, n, s, s + 8, PAWN);
+        if (rank_of(s) == 1 && empty(board, square_bit[s + 16])) add_quiet(list, n, s, s + 16, PAWN);
+    }
+    list.count = n;
+}
+
+void generate_quiet_black(MoveList& list, const Board& board) {
+    uint8_t n = list.count;
+    if (board.black_piece[KING]) {
+        const int k = lowest_bit(board.black_piece[KING]);
+        step_moves(list, n, king_moves[k] & ~board.all_piece, k, KING);
+        if (board.castling_q && empty(board, bits(57, 58, 59)) && !castling_square_attacked_by_white(58, board) &&
+            !castling_square_attacked_by_white(59, board) && !castling_square_attacked_by_white(60, board))
+            add_castling(list, n, kind_castling_queen_side, k, 58);
+        if (board.castling_k && empty(board, bits(61, 62)) && !castling_square_attacked_by_white(60, board) &&
+            !castling_square_attacked_by_white(61, board) && !castling_square_attacked_by_white(62, board))
+            add_castling(list, n, kind_castling_king_side, k, 62);
+    }
+    slider_moves(list, n, board, board.black_piece[QUEEN], queen_directions, 8, QUEEN);
+    slider_moves(list, n, board, board.black_piece[ROOK], rook_directions, 4, ROOK);
+    slider_moves(list, n, board, board.black_piece[BISHOP], bishop_directions, 4, BISHOP);
+    for (Bitboard knights = board.black_piece[KNIGHT]; knights; knights &= knights - 1) {
+        const int s = lowest_bit(knights);
+        step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT);
+    }
+    for (Bitboard pawns = board.black_piece[PAWN]; pawns; pawns &= pawns - 1) {
+        const int s = lowest_bit(pawns);
+        if (rank_of(s) <= 1 || !empty(board, square_bit[s - 8])) continue;  // rank 2 pushes are promotions
+        if (rank_of(s) == 6 && empty(board, square_bit[s - 16])) add_quiet(list, n, s, s - 16, PAWN);
+        add_quiet(list, n, s, s - 8, PAWN);
+    }
+    list.count = n;
+}

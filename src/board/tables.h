@@ -1,0 +1,125 @@
+// Constant square tables, built at compile time from their geometric rules: single-square sets,
+// the eight sliding rays, knight and king steps and the pawn capture sets of each colour.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/board.h"
+
+using SquareTable = std::array<Bitboard, 64>;
+
+namespace tables_detail {
+
+constexpr bool on_board(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+
+constexpr Bitboard bit(int file, int rank) { return Bitboard{1} << (8 * rank + file); }
+
+// All squares from s (exclusive) stepping by (df, dr) until the edge.
+constexpr SquareTable make_ray(int df, int dr) {
+    SquareTable table{};
+    for (int s = 0; s < 64; ++s) {
+        Bitboard set = 0;
+        for (int f = (s & 7) + df, r = (s >> 3) + dr; on_board(f, r); f += df, r += dr) set |= bit(f, r);
+        table[s] = set;
+    }
+    return table;
+}
+
+struct Step {
+    int df, dr;
+};
+
+template <std::size_t N>
+constexpr SquareTable make_steps(const Step (&steps)[N]) {
+    SquareTable table{};
+    for (int s = 0; s < 64; ++s) {
+        Bitboard set = 0;
+        for (const Step& step : steps) {
+            const int f = (s & 7) + step.df, r = (s >> 3) + step.dr;
+            if (on_board(f, r)) set |= bit(f, r);
+        }
+        table[s] = set;
+    }
+    return table;
+}
+
+constexpr Step knight_steps[] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+constexpr Step king_steps[] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+
+// Pawns on the first and last rank capture nothing.
+constexpr SquareTable make_pawn_captures(int dr) {
+    SquareTable table{};
+    for (int s = 0; s < 64; ++s) {
+        const int rank = s >> 3;
+        if (rank == 0 || rank == 7) continue;
+        const Step steps[] = {{-1, dr}, {1, dr}};
+        table[s] = make_steps(steps)[s];
+    }
+    return table;
+}
+
+constexpr SquareTable make_square_bit() {
+    SquareTable table{};
+    for (int s = 0; s < 64; ++s) table[s] = Bitboard{1} << s;
+    return table;
+}
+
+}  // namespace tables_detail
+
+inline constexpr SquareTable square_bit = tables_detail::make_square_bit();
+inline constexpr SquareTable ray_north = tables_detail::make_ray(0, 1);
+inline constexpr SquareTable ray_west = tables_detail::make_ray(-1, 0);
+inline constexpr SquareTable ray_south = tables_detail::make_ray(0, -1);
+inline constexpr SquareTable ray_east = tables_detail::make_ray(1, 0);
+inline constexpr SquareTable ray_north_east = tables_detail::make_ray(1, 1);
+inline constexpr SquareTable ray_north_west = tables_detail::make_ray(-1, 1);
+inline constexpr SquareTable ray_south_west = tables_detail::make_ray(-1, -1);
+inline constexpr SquareTable ray_south_east = tables_detail::make_ray(1, -1);
+inline constexpr SquareTable knight_moves = tables_detail::make_steps(tables_detail::knight_steps);
+inline constexpr SquareTable king_moves = tables_detail::make_steps(tables_detail::king_steps);
+inline constexpr SquareTable white_pawn_captures = tables_detail::make_pawn_captures(1);
+inline constexpr SquareTable black_pawn_captures = tables_detail::make_pawn_captures(-1);
+
+// Index of the lowest / highest set bit of a non-zero word.
+inline uint8_t lowest_bit(Bitboard w) { return static_cast<uint8_t>(__builtin_ctzll(w)); }
+inline uint8_t highest_bit(Bitboard w) { return static_cast<uint8_t>(63 - __builtin_clzll(w)); }
+
+inline int file_of(int square) { return square & 7; }
+inline int rank_of(int square) { return square >> 3; }
+
+// One sliding direction: its ray table and whether it runs towards higher square numbers
+// (then the nearest square of a set on it is the lowest bit, otherwise the highest).
+struct Direction {
+    const SquareTable* ray;
+    bool rising;
+};
+
+inline constexpr Direction north{&ray_north, true};
+inline constexpr Direction west{&ray_west, false};
+inline constexpr Direction south{&ray_south, false};
+inline constexpr Direction east{&ray_east, true};
+inline constexpr Direction north_east{&ray_north_east, true};
+inline constexpr Direction north_west{&ray_north_west, true};
+inline constexpr Direction south_west{&ray_south_west, false};
+inline constexpr Direction south_east{&ray_south_east, false};
+
+// Direction orders used by the generators and the attack tests.
+inline constexpr Direction rook_directions[4] = {north, west, south, east};
+inline constexpr Direction bishop_directions[4] = {north_east, north_west, south_west, south_east};
+inline constexpr Direction queen_directions[8] = {north, west, south, east,
+                                                  north_east, north_west, south_west, south_east};
+
+// The nearest square of `occupied` on the ray of `dir` from s, or -1 when the ray is empty of it.
+inline int nearest_on_ray(Direction dir, int s, Bitboard occupied) {
+    const Bitboard blockers = (*dir.ray)[s] & occupied;
+    if (!blockers) return -1;
+    return dir.rising ? lowest_bit(blockers) : highest_bit(blockers);
+}
+
+// The empty squares of the ray from s up to (not including) its first occupied square.
+inline Bitboard ray_until_blocker(Direction dir, int s, Bitboard occupied) {
+    const int b = nearest_on_ray(dir, s, occupied);
+    if (b < 0) return (*dir.ray)[s];
+    return (*dir.ray)[s] ^ (*dir.ray)[b] ^ square_bit[b];
+}

@@ -1,0 +1,39 @@
+#include "diag/self_checks.h"
+
+#include <fstream>
+
+#include "eval/evaluate.h"
+#include "uci/output.h"
+
+static std::ofstream test_log;
+
+void open_test_log() {
+    // A directory where the file cannot be created changes nothing.
+    test_log.open("_TEST_DEEPENING.txt", std::ios::app);
+}
+
+void close_test_log() {
+    if (test_log.is_open()) test_log.close();
+    test_log.clear();
+}
+
+RootSnapshot remember_root(const Board& board) { return {material_balance(board), board.hash_key}; }
+
+void check_iteration(const RootSnapshot& root, const Board& board) {
+    if (material_balance(board) != root.material_balance)
+        write_text("ERROR test_eval != bitboard->eval(in Iterative_Deepening)\n");
+    check_root_key(root, board);
+}
+
+void check_root_key(const RootSnapshot& root, const Board& board) {
+    if (board.hash_key != root.key) write_text("\nERROR HESH Test_Deepening(in Iterative_Deepening) \n");
+}
+
+void check_best_move(uint8_t best_from, uint8_t best_to, Move printed) {
+    if (best_from != move_from(printed)) write_text("ERROR from(in Iterative_Deepening)\n");
+    if (best_to != move_to(printed)) write_text("ERROR to(in Iterative_Deepening)\n");
+}
+
+void check_root_score(int32_t score, int32_t line_score, uint8_t side) {
+    if (score != line_score) write_text(side == WHITE ? "ERROR white value \n" : "ERROR black value \n");
+}

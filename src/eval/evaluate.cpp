@@ -1,0 +1,147 @@
+#include "eval/evaluate.h"
+
+#include "board/tables.h"
+#include "eval/eval_tables.h"
+
+namespace {
+
+constexpr int end_game_material = 1800;  // at or below this, the opponent's king and pawns use end tables
+constexpr int shelter_penalty = 20;
+constexpr int trapped_rook_penalty = 50;
+constexpr int open_file_bonus = 10;
+constexpr int doubled_pawn_penalty = 10;
+
+inline int popcount(Bitboard b) { return __builtin_popcountll(b); }
+
+// A shelter square off the board holds no pawn.
+inline bool pawn_on(const uint8_t* map, int square) { return square >= 0 && square < 64 && map[square] == PAWN; }
+
+int white_king_term(const Board& b, int wk, int black_material) {
+    if (black_material <= end_game_material) return white_king_end_table[wk];
+    int score = 0;
+    const Bitboard rooks = b.white_piece[ROOK];
+    if ((rooks & (square_bit[6] | square_bit[7])) && (wk == 5 || wk == 6)) score -= trapped_rook_penalty;
+    if ((rooks & (square_bit[0] | square_bit[1])) && (wk == 1 || wk == 2 || wk == 3)) score -= trapped_rook_penalty;
+    // The squares ahead-left, ahead and ahead-right, taken as plain square numbers.
+    int penalty = 0;
+    if (wk != 0 && !pawn_on(b.white_name_from_coord, wk + 7)) penalty += shelter_penalty;
+    if (!pawn_on(b.white_name_from_coord, wk + 8)) penalty += shelter_penalty;
+    if (wk != 7 && !pawn_on(b.white_name_from_coord, wk + 9)) penalty += shelter_penalty;
+    return score + white_king_middle_table[wk] - penalty;
+}
+
+int black_king_term(const Board& b, int bk, int white_material) {
+    if (white_material <= end_game_material) return -black_king_end_table[bk];
+    int score = 0;
+    const Bitboard rooks = b.black_piece[ROOK];
+    if ((rooks & (square_bit[62] | square_bit[63])) && (bk == 61 || bk == 62)) score += trapped_rook_penalty;
+    if ((rooks & (square_bit[56] | square_bit[57])) && (bk == 57 || bk == 58 || bk == 59)) score += trapped_rook_penalty;
+    int penalty = 0;
+    if (bk != 63 && !pawn_on(b.black_name_from_coord, bk - 7)) penalty += shelter_penalty;
+    if (!pawn_on(b.black_name_from_coord, bk - 8)) penalty += shelter_penalty;
+    if (bk != 56 && !pawn_on(b.black_name_from_coord, bk - 9)) penalty += shelter_penalty;
+    return score - (black_king_middle_table[bk] - penalty);
+}
+
+const int8_t* white_pawn_table(int wk, int black_material) {
+    if (black_material <= end_game_material) return white_pawn_end_table.data();
+    if (wk <= 2) return white_pawn_queenside_table.data();
+    if (wk == 6 || wk == 7) return white_pawn_kingside_table.data();
+    return white_pawn_centre_table.data();
+}
+
+const int8_t* black_pawn_table(int bk, int white_material) {
+    if (white_material <= end_game_material) return black_pawn_end_table.data();
+    if (bk == 56 || bk == 57 || bk == 58) return black_pawn_queenside_table.data();
+    if (bk == 62 || bk == 63) return black_pawn_kingside_table.data();
+    return black_pawn_centre_table.data();
+}
+
+// Open file ahead (10), each free neighbouring file ahead (10 each), and the passed bonus
+// when both neighbouring files are free (a missing edge file counts as free).
+int white_pawn_structure(int s, Bitboard black_pawns) {
+    if (ray_north[s] & black_pawns) return 0;
+    int score = open_file_bonus;
+    bool left_free = true, right_free = true;
+    if (file_of(s) != 0) {
+        left_free = !(ray_north[s - 1] & black_pawns);
+        if (left_free) score += open_file_bonus;
+    }
+    if (file_of(s) != 7) {
+        right_free = !(ray_north[s + 1] & black_pawns);
+        if (right_free) score += open_file_bonus;
+    }
+    if (left_free && right_free) score += white_passed_pawn_table[s];
+    return score;
+}
+
+int black_pawn_structure(int s, Bitboard white_pawns) {
+    if (ray_south[s] & white_pawns) return 0;
+    int score = open_file_bonus;
+    bool left_free = true, right_free = true;
+    if (file_of(s) != 0) {
+        left_free = !(ray_south[s - 1] & white_pawns);
+        if (left_free) score += open_file_bonus;
+    }
+    if (file_of(s) != 7) {
+        right_free = !(ray_south[s + 1] & white_pawns);
+        if (right_free) score += open_file_bonus;
+    }
+    if (left_free && right_free) score += black_passed_pawn_table[s];
+    return score;
+}
+
+// Squares of the rook's file up to and including the first occupied square each way, own pieces excluded.
+int rook_file_mobility(const Board& b, int s, Bitboard own) {
+    Bitboard up = ray_north[s];
+    if (const Bitboard blockers = up & b.all_piece) up &= ~ray_north[lowest_bit(blockers)];
+    Bitboard down = ray_south[s];
+    if (const Bitboard blockers = down & b.all_piece) down &= ~ray_south[highest_bit(blockers)];
+    return popcount((up | down) & ~own);
+}
+
+}  // namespace
+
+int32_t evaluate(const Board& b) {
+    const int W = b.value_white_material, B = b.value_black_material;
+    const int wk = b.white_piece[KING] ? lowest_bit(b.white_piece[KING]) : 0;
+    const int bk = b.black_piece[KING] ? lowest_bit(b.black_piece[KING]) : 0;
+    int score = 0;
+
+    if (b.white_piece[KING]) score += white_king_term(b, wk, B);
+    if (b.black_piece[KING]) score += black_king_term(b, bk, W);
+
+    int white_files[8] = {}, black_files[8] = {};
+    const int8_t* wtable = white_pawn_table(wk, B);
+    for (Bitboard pawns = b.white_piece[PAWN]; pawns; pawns &= pawns - 1) {
+        const int s = lowest_bit(pawns);
+        score += wtable[s];
+        score += white_pawn_structure(s, b.black_piece[PAWN]);
+        ++white_files[file_of(s)];
+    }
+    const int8_t* btable = black_pawn_table(bk, W);
+    for (Bitboard pawns = b.black_piece[PAWN]; pawns; pawns &= pawns - 1) {
+        const int s = lowest_bit(pawns);
+        score -= btable[s];
+        score -= black_pawn_structure(s, b.white_piece[PAWN]);
+        ++black_files[file_of(s)];
+    }
+    for (int f = 0; f < 8; ++f) {
+        if (white_files[f] > 1) score -= doubled_pawn_penalty;
+        if (black_files[f] > 1) score += doubled_pawn_penalty;
+    }
+
+    for (Bitboard rooks = b.white_piece[ROOK]; rooks; rooks &= rooks - 1)
+        score += rook_file_mobility(b, lowest_bit(rooks), b.all_white_piece);
+    for (Bitboard bishops = b.white_piece[BISHOP]; bishops; bishops &= bishops - 1)
+        score += white_bishop_table[lowest_bit(bishops)];
+    for (Bitboard knights = b.white_piece[KNIGHT]; knights; knights &= knights - 1)
+        score += white_knight_table[lowest_bit(knights)];
+    for (Bitboard rooks = b.black_piece[ROOK]; rooks; rooks &= rooks - 1)
+        score -= rook_file_mobility(b, lowest_bit(rooks), b.all_black_piece);
+    for (Bitboard bishops = b.black_piece[BISHOP]; bishops; bishops &= bishops - 1)
+        score -= black_bishop_table[lowest_bit(bishops)];
+    for (Bitboard knights = b.black_piece[KNIGHT]; knights; knights &= knights - 1)
+        score -= black_knight_table[lowest_bit(knights)];
+    return score;
+}

@@ -1,0 +1,15 @@
+// Static evaluation: the positional score from white's point of view, material excluded.
+// The static score of a position is value_white_material - value_black_material + evaluate.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+
+int32_t evaluate(const Board& board);
+
+inline int32_t material_balance(const Board& board) {
+    return static_cast<int32_t>(board.value_white_material) - static_cast<int32_t>(board.value_black_material);
+}
+
+inline int32_t static_score(const Board& board) { return material_balance(board) + evaluate(board); }

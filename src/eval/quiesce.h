@@ -1,0 +1,11 @@
+// Quiescence search: captures and promotions only, stand-pat on the static score, delta pruning
+// by taking whole kinds of targets out of the opponent's occupancy, king captures scored as mates.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+
+// line_flag: record the line of the returned score in the principal variation.
+int32_t quiesce_white(Board& board, int32_t alpha, int32_t beta, uint8_t ply, uint8_t line_flag);
+int32_t quiesce_black(Board& board, int32_t alpha, int32_t beta, uint8_t ply, uint8_t line_flag);

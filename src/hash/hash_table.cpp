@@ -1,0 +1,120 @@
+#include "hash/hash_table.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+HashTable hash_table;
+
+// Fatal messages, in Windows-1251: "no memory" and "nothing to release".
+static const char no_memory_message[] = "\xef\xe0\xec\xff\xf2\xe8 \xed\xe5\xf2 \n";
+static const char nothing_to_free_message[] =
+    "\xee\xf1\xe2\xee\xe1\xee\xe6\xe4\xe0\xf2\xfc \xed\xe5\xf7\xe5\xe3\xee \n";
+
+[[noreturn]] static void fatal(const char* message) {
+    std::fputs(message, stdout);
+    std::exit(1);
+}
+
+uint64_t hash_slot_count(uint16_t megabytes) {
+    uint64_t mb = megabytes;
+    if (mb == 0) mb = 1;
+    if (mb > 1024) mb = 1024;
+    const uint64_t n = mb * 1048576 / 24;
+    uint64_t count = 2;
+    while (count <= n) count *= 2;
+    return count / 2;
+}
+
+static void allocate_slots(HashTable& table, uint16_t megabytes) {
+    const uint64_t count = hash_slot_count(megabytes);
+    table.entries = static_cast<HashEntry*>(std::calloc(static_cast<size_t>(count), sizeof(HashEntry)));
+    if (!table.entries) fatal(no_memory_message);
+    table.mask = count - 1;
+}
+
+void allocate_hash_table(HashTable& table) {
+    std::free(table.entries);
+    table.entries = nullptr;
+    allocate_slots(table, 1);
+}
+
+void resize_hash_table(HashTable& table, uint16_t megabytes) {
+    if (!table.entries) fatal(nothing_to_free_message);
+    std::free(table.entries);
+    table.entries = nullptr;
+    allocate_slots(table, megabytes);
+}
+
+void clear_hash_table(HashTable& table) {
+    if (!table.entries) return;  // nothing allocated yet (before the first uci)
+    for (uint64_t i = 0; i <= table.mask; ++i) {
+        table.entries[i].move_lock = 0;
+        table.entries[i].score_lock = 0;
+    }
+}
+
+void free_hash_table(HashTable& table) {
+    std::free(table.entries);
+    table.entries = nullptr;
+}
+
+static inline HashEntry& slot_of(const HashTable& table, uint64_t key) {
+    return table.entries[static_cast<uint32_t>(key & table.mask)];
+}
+
+static inline uint32_t lock_of(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
+
+int32_t probe_score_white(const HashTable& table, uint64_t key, uint8_t ply, uint8_t limit, int32_t alpha, int32_t beta) {
+    const HashEntry& e = slot_of(table, key);
+    if (e.score_lock != lock_of(key)) return no_score;
+    if (e.score_depth < static_cast<int>(limit) - static_cast<int>(ply)) return no_score;
+    if (e.bound == 2) return e.score >= beta ? e.score : no_score;
+    return e.score < alpha ? e.score : no_score;
+}
+
+int32_t probe_score_black(const HashTable& table, uint64_t key, uint8_t ply, uint8_t limit, int32_t alpha, int32_t beta) {
+    const HashEntry& e = slot_of(table, key);
+    if (e.score_lock != lock_of(key)) return no_score;
+    if (e.score_depth < static_cast<int>(limit) - static_cast<int>(ply)) return no_score;
+    if (e.bound == 2) return e.score <= alpha ? e.score : no_score;
+    return e.score > beta ? e.score : no_score;
+}
+
+void probe_move(const HashTable& table, MoveList& list, uint64_t key, uint8_t& found) {
+    const HashEntry& e = slot_of(table, key);
+    if (e.move_lock != lock_of(key)) return;
+    for (int i = 0; i < list.count; ++i) {
+        if (list.moves[i] != e.move) continue;
+        const Move move = list.moves[i];
+        const int32_t sort_key = list.sort_keys[i];
+        for (int j = i; j > 0; --j) {
+            list.moves[j] = list.moves[j - 1];
+            list.sort_keys[j] = list.sort_keys[j - 1];
+        }
+        list.moves[0] = move;
+        list.sort_keys[0] = sort_key;
+        found = 2;
+        return;
+    }
+    found = 1;
+}
+
+void store_hash_entry(HashTable& table, const uint8_t& index, uint64_t key, const Move* moves, int32_t score,
+                      uint8_t bound, uint8_t ply, uint8_t limit) {
+    HashEntry& e = slot_of(table, key);
+    const uint32_t lock = lock_of(key);
+    const uint8_t depth = static_cast<uint8_t>(limit - ply);
+    if (e.move_lock == 0 || e.move_age != table.age || depth >= e.move_depth) {
+        e.move_lock = lock;
+        e.move_depth = depth;
+        e.move = moves[index];
+        e.move_age = table.age;
+    }
+    if (e.score_lock == 0 || table.age > e.score_age + 1 || depth >= e.score_depth) {
+        e.score_lock = lock;
+        e.score = score;
+        e.bound = bound;
+        e.score_depth = depth;
+        e.score_age = table.age;
+    }
+}

@@ -1,0 +1,45 @@
+// Transposition table: one 24-byte slot per key, with a move half and a score half that are
+// replaced by separate rules.
+#pragma once
+
+#include <cstdint>
+
+#include "board/move.h"
+
+struct HashEntry {
+    uint32_t move_lock;  // upper 32 bits of the key that stored the move; 0 = empty
+    uint32_t move;
+    uint8_t move_depth;
+    uint8_t move_age;
+    uint32_t score_lock;  // upper 32 bits of the key that stored the score; 0 = empty
+    int32_t score;
+    uint8_t bound;  // 1 exact, 2 cutoff (the side to move's bound reached the other), 3 no move raised the bound
+    uint8_t score_depth;
+    uint8_t score_age;
+};
+static_assert(sizeof(HashEntry) == 24, "a slot is 24 bytes");
+
+struct HashTable {
+    uint64_t mask;  // number of slots - 1
+    HashEntry* entries;
+    uint8_t age;
+};
+
+extern HashTable hash_table;
+
+constexpr int32_t no_score = -1000000000;
+
+void allocate_hash_table(HashTable& table);
+void resize_hash_table(HashTable& table, uint16_t megabytes);
+void clear_hash_table(HashTable& table);
+void free_hash_table(HashTable& table);
+// Slot count for a size in megabytes: the largest power of two not above size * 2^20 / 24.
+uint64_t hash_slot_count(uint16_t megabytes);
+
+int32_t probe_score_white(const HashTable& table, uint64_t key, uint8_t ply, uint8_t limit, int32_t alpha, int32_t beta);
+int32_t probe_score_black(const HashTable& table, uint64_t key, uint8_t ply, uint8_t limit, int32_t alpha, int32_t beta);
+// Brings the stored move to the front of the list; found becomes 2 (moved), 1 (slot is ours but the
+// move is not in the list) or stays as it was (slot belongs to another key).
+void probe_move(const HashTable& table, MoveList& list, uint64_t key, uint8_t& found);
+void store_hash_entry(HashTable& table, const uint8_t& index, uint64_t key, const Move* moves, int32_t score,
+                      uint8_t bound, uint8_t ply, uint8_t limit);

@@ -1,0 +1,46 @@
+// Zobrist keys: random piece keys, fixed keys for side, castling and en passant, and the key
+// lists of the search line (by ply) and of the game (by listed move).
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+#include "board/make_move.h"
+#include "board/move.h"
+
+constexpr int max_ply = 100;          // arrays indexed by ply hold plies 0..max_ply
+constexpr int game_key_capacity = 1000;
+
+struct ZobristKeys {
+    uint64_t piece_keys[2][7][64];  // [colour: 0 black, 1 white][piece type][square]
+    uint64_t path_keys[max_ply + 1];
+    uint64_t game_keys[game_key_capacity];
+    uint16_t game_key_count;  // index of the last game key set
+};
+
+extern ZobristKeys zobrist;
+
+constexpr uint64_t side_key = 0x7c0228dd624ec390ULL;
+constexpr uint64_t castling_K_key = 0xb3598055ce64a656ULL;
+constexpr uint64_t castling_Q_key = 0x12a8f886af9418c2ULL;
+constexpr uint64_t castling_k_key = 0x1877b67e57a764d5ULL;
+constexpr uint64_t castling_q_key = 0xd4490ad346f14431ULL;
+constexpr uint64_t taking_passage_key = 0xa3853b80f17f58eeULL;
+constexpr uint64_t taking_passage_x_key = 0x5b23e522e4b1b4efULL;
+constexpr uint64_t taking_passage_y_key = 0x934e1de72d36d310ULL;
+
+// The en passant part of a key for the target square's file x and rank y.
+inline uint64_t taking_passage_component(uint8_t x, uint8_t y) {
+    return taking_passage_key ^ (x ^ taking_passage_x_key) ^ (y ^ taking_passage_y_key);
+}
+
+// Draws the 768 piece keys from rand(), five numbers per key.
+void init_zobrist_keys(ZobristKeys& keys);
+void compute_hash_key(const ZobristKeys& keys, Board& board);
+// Brings hash_key up to date after moves[index] was made by `colour`; undo holds the fields before it.
+void update_hash_key(const ZobristKeys& keys, uint8_t colour, const uint8_t& index, const Move* moves, Board& board,
+                     const MoveUndo& undo);
+
+void reset_game_keys(ZobristKeys& keys);
+void set_game_key(ZobristKeys& keys, uint64_t key, uint16_t index);
+uint16_t get_game_key_count(const ZobristKeys& keys);

@@ -1,0 +1,34 @@
+// Search control: the stop flag, the node counter, and the poll of standard input and of the
+// processor-time clock that runs at every 50001st horizon node.
+#pragma once
+
+#include <cstdint>
+
+struct SearchControl {
+    uint16_t poll_count;  // horizon nodes since the last poll
+    uint8_t stop;         // 1 = end the search
+    uint64_t nodes;       // legal moves made in interior nodes this iteration
+    char input_line[65538];
+    uint8_t null_move_enabled;
+    double time_limit;  // seconds of the running iteration; 0 or less means no limit
+};
+
+extern SearchControl search_control;
+
+constexpr uint16_t poll_interval = 50000;
+
+// Whether standard input can be read without waiting (a zero-timeout select).
+bool input_waiting();
+// Reads one waiting line ("quit" ends the process, "stop" sets the stop flag, anything else is
+// dropped) and stops the search when the running iteration has passed the time limit.
+void poll_input_and_clock(SearchControl& control);
+
+// Counted at every horizon node; polls once the counter has passed the interval.
+inline void poll_step(SearchControl& control) {
+    if (control.poll_count > poll_interval) {
+        poll_input_and_clock(control);
+        control.poll_count = 1;
+    } else {
+        ++control.poll_count;
+    }
+}

@@ -1,0 +1,72 @@
+// Null-move pruning: the side to move passes; if the opponent, moving twice, still cannot get
+// past the node's bound, the node fails high. With six or more plies left a shallower search
+// of the node itself must confirm it.
+#include "hash/hash_table.h"
+#include "hash/zobrist.h"
+#include "search/search.h"
+
+namespace {
+
+inline bool null_move_allowed(const SearchControl& control, uint8_t limit, uint8_t ply, uint32_t last_kind,
+                              uint8_t pv_node, uint8_t in_check, uint8_t null_done) {
+    return control.null_move_enabled == 1 && null_done == 0 && limit > 4 && limit - ply >= 2 && pv_node == 0 &&
+           last_kind != kind_capture && in_check == 0;
+}
+
+struct PassState {
+    uint8_t taking_passage_yes, taking_passage_x, taking_passage_y;
+    uint64_t nodes;
+};
+
+// Hands the move to the opponent: the en passant part leaves the key, the side key flips.
+inline PassState make_pass(SearchControl& control, Board& board) {
+    const PassState saved{board.taking_passage_yes, board.taking_passage_x, board.taking_passage_y, control.nodes};
+    uint64_t key = board.hash_key;
+    if (board.taking_passage_yes) key ^= taking_passage_component(board.taking_passage_x, board.taking_passage_y);
+    board.hash_key = key ^ side_key;
+    board.taking_passage_yes = board.taking_passage_x = board.taking_passage_y = 0;
+    board.colour_move = board.colour_move == 0 ? 1 : 0;
+    return saved;
+}
+
+// The nodes of the null-move search are not counted.
+inline void unmake_pass(SearchControl& control, Board& board, const PassState& saved, uint64_t node_key) {
+    control.nodes = saved.nodes;
+    board.taking_passage_yes = saved.taking_passage_yes;
+    board.taking_passage_x = saved.taking_passage_x;
+    board.taking_passage_y = saved.taking_passage_y;
+    board.hash_key = node_key;
+    board.colour_move = board.colour_move == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t null_move_white(SearchControl& control, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
+                        uint32_t last_kind, uint8_t pv_node, uint8_t in_check, uint8_t null_done, uint8_t child_ply,
+                        uint64_t node_key) {
+    if (!null_move_allowed(control, limit, ply, last_kind, pv_node, in_check, null_done)) return no_score;
+    const PassState saved = make_pass(control, board);
+    const int32_t s = search_black(control, board, alpha, alpha + 1, static_cast<uint8_t>(limit - 4), child_ply,
+                                   last_kind, 0, 0, 1);
+    unmake_pass(control, board, saved, node_key);
+    if (s < beta) return no_score;
+    if (limit - ply < 6) return beta;
+    const int32_t v = search_white(control, board, beta - 1, beta, static_cast<uint8_t>(limit - 5), ply, last_kind, 0,
+                                   0, 1);
+    return v >= beta ? beta : no_score;
+}
+
+int32_t null_move_black(SearchControl& control, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
+                        uint32_t last_kind, uint8_t pv_node, uint8_t in_check, uint8_t null_done, uint8_t child_ply,
+                        uint64_t node_key) {
+    if (!null_move_allowed(control, limit, ply, last_kind, pv_node, in_check, null_done)) return no_score;
+    const PassState saved = make_pass(control, board);
+    const int32_t s = search_white(control, board, beta - 1, beta, static_cast<uint8_t>(limit - 4), child_ply,
+                                   last_kind, 0, 0, 1);
+    unmake_pass(control, board, saved, node_key);
+    if (s > alpha) return no_score;
+    if (limit - ply < 6) return alpha;
+    const int32_t v = search_black(control, board, alpha, alpha + 1, static_cast<uint8_t>(limit - 5), ply, last_kind, 0,
+                                   0, 1);
+    return v <= alpha ? alpha : no_score;
+}

@@ -1,0 +1,18 @@
+// Move ordering: captures sorted by key, two killer moves per ply, the stored move first.
+#pragma once
+
+#include "board/move.h"
+#include "hash/zobrist.h"
+
+struct Killers {
+    Move first[max_ply + 1];   // the latest move that caused a cutoff at this ply
+    Move second[max_ply + 1];  // the one that was first before it
+};
+
+extern Killers killers;
+
+// Exchange sort of the capture head of the list, largest key first.
+void sort_captures(MoveList& list);
+void killers_to_front(const Killers& killers, MoveList& list, uint8_t ply, uint8_t start);
+void update_killers(Killers& killers, const uint8_t& index, const MoveList& list, uint8_t ply);
+void clear_killers(Killers& killers);

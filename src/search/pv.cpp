@@ -1,0 +1,25 @@
+#include "search/pv.h"
+
+PvTable pv_table;
+
+static void copy_line(PvLine& to, const PvLine& from) {
+    for (int i = 0; i < from.length; ++i) to.moves[i] = from.moves[i];
+    to.score_move = from.score_move;
+    to.length = from.length;
+}
+
+void record_line(PvTable& table, int32_t score, uint8_t ply) {
+    for (int i = 0; i < ply; ++i) table.best.moves[i] = table.current.moves[i];
+    table.best.score_move = score;
+    table.best.length = ply;
+}
+
+void save_best_line(const PvTable& table, PvLine& line) { copy_line(line, table.best); }
+
+void restore_best_line(PvTable& table, const PvLine& line) { copy_line(table.best, line); }
+
+void set_current_move(PvTable& table, const uint8_t& index, uint8_t ply, const MoveList& list) {
+    table.current.moves[ply] = list.moves[index];
+}
+
+const PvLine& best_line(const PvTable& table) { return table.best; }

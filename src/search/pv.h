@@ -1,0 +1,29 @@
+// Principal variation: one shared best line plus a private copy in each PV node.
+#pragma once
+
+#include <cstdint>
+
+#include "board/move.h"
+#include "hash/zobrist.h"
+
+struct PvLine {
+    Move moves[max_ply + 1];  // moves[p] is the move at ply p (0 = a root move)
+    int32_t score_move;
+    uint8_t length;
+};
+
+struct PvTable {
+    PvLine current;  // moves now being searched, by ply
+    PvLine best;     // the most recently recorded line
+    int32_t last_score;  // score and depth of the last per-move info line
+    uint8_t last_depth;
+};
+
+extern PvTable pv_table;
+
+// best = current.moves[0 .. ply - 1] with the given score.
+void record_line(PvTable& table, int32_t score, uint8_t ply);
+void save_best_line(const PvTable& table, PvLine& line);
+void restore_best_line(PvTable& table, const PvLine& line);
+void set_current_move(PvTable& table, const uint8_t& index, uint8_t ply, const MoveList& list);
+const PvLine& best_line(const PvTable& table);

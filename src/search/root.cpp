@@ -1,0 +1,207 @@
+#include "search/root.h"
+
+#include "board/attacks.h"
+#include "board/generate.h"
+#include "board/make_move.h"
+#include "diag/check_board.h"
+#include "diag/self_checks.h"
+#include "hash/hash_table.h"
+#include "hash/zobrist.h"
+#include "search/control.h"
+#include "search/ordering.h"
+#include "search/pv.h"
+#include "search/search.h"
+#include "uci/report.h"
+
+RootStats root_stats;
+
+namespace {
+
+constexpr int32_t illegal_root_key = 1000000;
+constexpr uint8_t deepest_iteration = 50;
+
+// The start of every iteration: killers cleared, captures sorted by key (the previous
+// iteration's scores), the stored best move first, a snapshot for the board check.
+void prepare_root_loop(Board& board, MoveList& list, Board& snapshot) {
+    clear_killers(killers);
+    sort_captures(list);
+    uint8_t found = 0;
+    probe_move(hash_table, list, board.hash_key, found);
+    copy_board(snapshot, board);
+    search_control.null_move_enabled = 1;
+}
+
+bool is_mate_score(int32_t score, uint8_t side) {
+    const int32_t shown = side == WHITE ? score : -score;
+    return shown > 900000 || shown < -900000;
+}
+
+}  // namespace
+
+int32_t root_moves_white(RootStats& stats, Board& board, MoveList& list, uint8_t d, bool& legal_found) {
+    int32_t best = -infinity_score;
+    bool improved = false;
+    uint8_t best_index = 0, move_number = 1;
+    legal_found = false;
+    PvLine p_PV_best_point{};
+    Board snapshot{};
+    prepare_root_loop(board, list, snapshot);
+    const uint64_t root_key = board.hash_key;
+    MoveUndo undo;
+    for (uint8_t i = 0; i < list.count; ++i) {
+        make_move_white(board, i, undo, list.moves);
+        if (white_king_attacked(board)) {
+            unmake_move_white(board, i, undo, list.moves);
+            list.sort_keys[i] = -illegal_root_key;
+            continue;
+        }
+        ++stats.root_nodes;
+        legal_found = true;
+        report_currmove(list, move_number, i, d);
+        pv_table.current.moves[0] = list.moves[i];
+        update_hash_key(zobrist, WHITE, i, list.moves, board, undo);
+        zobrist.path_keys[1] = board.hash_key;
+        uint8_t child_limit = d, child_in_check = 0;
+        extend_if_black_in_check(board, d, child_limit, child_in_check);
+        const uint32_t kind = move_kind(list.moves[i]);
+        int32_t s;
+        if (i == 0) {
+            s = search_black(search_control, board, best, infinity_score, child_limit, 1, kind, 1, child_in_check, 0);
+        } else {
+            s = search_black(search_control, board, best, best + 1, child_limit, 1, kind, 0, child_in_check, 0);
+            if (s > best)
+                s = search_black(search_control, board, best, infinity_score, child_limit, 1, kind, 1, child_in_check, 0);
+        }
+        unmake_move_white(board, i, undo, list.moves);
+        board.hash_key = root_key;
+        list.sort_keys[i] = s;
+        if (s > best) {
+            best = s;
+            best_index = i;
+            stats.best_from = static_cast<uint8_t>(move_from(list.moves[i]));
+            stats.best_to = static_cast<uint8_t>(move_to(list.moves[i]));
+            improved = true;
+            save_best_line(pv_table, p_PV_best_point);
+            check_root_score(s, p_PV_best_point.score_move, WHITE);
+        }
+        if (search_control.stop == 0) {
+            ++move_number;
+            report_line(pv_table, WHITE, list, p_PV_best_point, stats.root_nodes, d, best);
+        }
+    }
+    check_board(snapshot, board);
+    if (!legal_found) {
+        const int32_t score = white_king_attacked(board) ? -mate_score : 0;
+        record_line(pv_table, score, 0);
+        return score;
+    }
+    if (improved) restore_best_line(pv_table, p_PV_best_point);
+    store_hash_entry(hash_table, best_index, root_key, list.moves, best, 3, 0, d);
+    return best;
+}
+
+int32_t root_moves_black(RootStats& stats, Board& board, MoveList& list, uint8_t d, bool& legal_found) {
+    if (search_control.stop) return 0;
+    legal_found = false;
+    int32_t best = infinity_score;
+    bool improved = false;
+    uint8_t best_index = 0, move_number = 1;
+    PvLine p_PV_best_point{};
+    Board snapshot{};
+    prepare_root_loop(board, list, snapshot);
+    const uint64_t root_key = board.hash_key;
+    MoveUndo undo;
+    for (uint8_t i = 0; i < list.count; ++i) {
+        make_move_black(board, i, undo, list.moves);
+        if (black_king_attacked(board)) {
+            unmake_move_black(board, i, undo, list.moves);
+            list.sort_keys[i] = illegal_root_key;
+            continue;
+        }
+        ++stats.root_nodes;
+        legal_found = true;
+        report_currmove(list, move_number, i, d);
+        set_current_move(pv_table, i, 0, list);
+        update_hash_key(zobrist, BLACK, i, list.moves, board, undo);
+        zobrist.path_keys[1] = board.hash_key;
+        uint8_t child_limit = d, child_in_check = 0;
+        extend_if_white_in_check(board, d, child_limit, child_in_check);
+        const uint32_t kind = move_kind(list.moves[i]);
+        int32_t s;
+        if (i == 0) {
+            s = search_white(search_control, board, -infinity_score, best, child_limit, 1, kind, 1, child_in_check, 0);
+        } else {
+            s = search_white(search_control, board, best - 1, best, child_limit, 1, kind, 0, child_in_check, 0);
+            if (s < best)
+                s = search_white(search_control, board, -infinity_score, best, child_limit, 1, kind, 1, child_in_check, 0);
+        }
+        unmake_move_black(board, i, undo, list.moves);
+        board.hash_key = root_key;
+        list.sort_keys[i] = s;
+        if (s < best) {
+            best = s;
+            best_index = i;
+            stats.best_from = static_cast<uint8_t>(move_from(list.moves[i]));
+            stats.best_to = static_cast<uint8_t>(move_to(list.moves[i]));
+            improved = true;
+            save_best_line(pv_table, p_PV_best_point);
+            check_root_score(s, best_line(pv_table).score_move, BLACK);
+        }
+        if (search_control.stop == 0) {
+            ++move_number;
+            report_line(pv_table, BLACK, list, p_PV_best_point, stats.root_nodes, d, best);
+        }
+    }
+    check_board(snapshot, board);
+    if (!legal_found) {
+        const int32_t score = black_king_attacked(board) ? mate_score : 0;
+        record_line(pv_table, score, 0);
+        return score;
+    }
+    if (improved) restore_best_line(pv_table, p_PV_best_point);
+    store_hash_entry(hash_table, best_index, root_key, list.moves, best, 3, 0, d);
+    return best;
+}
+
+void Test_Deepening(GoRecord& /*record*/, Board& board, uint8_t depth, int32_t movestogo, uint8_t infinite,
+                    double wtime, double btime, double winc, double binc, double movetime) {
+    open_test_log();
+    const TimeBudget limits =
+        compute_time_budget(board, depth, movestogo, infinite, wtime, btime, winc, binc, movetime);
+    search_control.time_limit = 30 * limits.budget;
+    recount_material(board);
+    compute_hash_key(zobrist, board);
+    const RootSnapshot root = remember_root(board);
+    for (int p = 0; p <= max_ply; ++p) zobrist.path_keys[p] = static_cast<uint64_t>(p);
+    zobrist.path_keys[0] = board.hash_key;
+    search_control.poll_count = 0;
+    search_control.stop = 0;
+    MoveList root_list;
+    generate_all_moves(root_list, board);
+
+    const uint8_t side = board.colour_move == WHITE ? WHITE : BLACK;
+    bool mate_found = false, root_without_moves = false;
+    for (int d = 1; d <= limits.max_depth; ++d) {
+        if (mate_found || d > deepest_iteration || search_control.stop) break;
+        root_stats.root_nodes = 0;
+        search_control.nodes = 0;
+        read_clock(search_clock);
+        search_clock.start = search_clock.now;
+        bool legal_found = true;
+        const int32_t score = side == WHITE
+                                  ? root_moves_white(root_stats, board, root_list, static_cast<uint8_t>(d), legal_found)
+                                  : root_moves_black(root_stats, board, root_list, static_cast<uint8_t>(d), legal_found);
+        root_without_moves = !legal_found;
+        check_iteration(root, board);
+        read_clock(search_clock);
+        const double seconds = elapsed_seconds(search_clock);
+        report_iteration(pv_table, side, static_cast<uint8_t>(d), score, root_stats.root_nodes + search_control.nodes,
+                         seconds);
+        mate_found = is_mate_score(score, side);
+        if (limits.budget != -1.0 && seconds > limits.budget && d >= 4) break;
+    }
+    check_root_key(root, board);
+    report_bestmove(pv_table, root_without_moves);
+    check_best_move(root_stats.best_from, root_stats.best_to, pv_table.best.moves[0]);
+    close_test_log();
+}

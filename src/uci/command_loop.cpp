@@ -1,0 +1,77 @@
+#include "uci/command_loop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/board.h"
+#include "hash/hash_table.h"
+#include "hash/zobrist.h"
+#include "uci/decimal.h"
+#include "uci/go.h"
+#include "uci/line_input.h"
+#include "uci/output.h"
+#include "uci/position.h"
+
+namespace {
+
+char line[line_buffer_size];
+Board board;
+
+bool equals(const char* text) { return std::strcmp(line, text) == 0; }
+bool begins_with(const char* text) { return std::strncmp(line, text, std::strlen(text)) == 0; }
+
+void uci_command() {
+    write_text("id name Zelvan_m5_2_Beta_07_03_2009 ZQ\n");
+    write_text("id author Tolvard Mikosh\n");
+    write_text("option name Hash type spin default 1 min 1 max 1024\n");
+    init_zobrist_keys(zobrist);
+    allocate_hash_table(hash_table);
+    clear_hash_table(hash_table);
+    hash_table.age = 0;
+    write_text("uciok \n");
+}
+
+void setoption_command() {
+    const uint16_t megabytes = static_cast<uint16_t>(parse_hash_value(line));
+    if (megabytes == 0) return;
+    resize_hash_table(hash_table, megabytes);
+    clear_hash_table(hash_table);
+}
+
+}  // namespace
+
+int32_t parse_hash_value(const char* text) {
+    const char* found = std::strstr(text, "Hash value ");
+    return found ? parse_decimal(found + std::strlen("Hash value ")) : 0;
+}
+
+int command_loop() {
+    clear_board(board);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    while (read_line(line, sizeof line)) {
+        if (equals("uci")) {
+            uci_command();
+        } else if (begins_with("setoption ")) {
+            setoption_command();
+        } else if (equals("isready")) {
+            write_text("readyok \n\n");
+        } else if (begins_with("position ")) {
+            position_command(board, line);
+        } else if (begins_with("go")) {
+            go_command(go_record, board, line);
+        } else if (equals("quit")) {
+            free_hash_table(hash_table);
+            std::exit(1);
+        } else if (equals("ucinewgame")) {
+            hash_table.age = 0;
+            clear_hash_table(hash_table);
+        } else if (begins_with("debug ") || equals("ponderhit") || equals("stop")) {
+            // nothing to do: no search runs while the loop reads
+        } else {
+            write_text("WARNING ! Unknown command\n");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,37 @@
+#include "uci/line_input.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+static bool input_failed = false;
+
+// One byte from standard input; false at the end of input or on an error.
+static bool read_byte(char& c) {
+    for (;;) {
+        const ssize_t n = ::read(0, &c, 1);
+        if (n == 1) return true;
+        if (n < 0 && errno == EINTR) continue;
+        return false;
+    }
+}
+
+bool read_line(char* buffer, std::size_t buffer_size) {
+    if (input_failed) return false;
+    std::size_t length = 0;
+    for (;;) {
+        char c;
+        if (!read_byte(c)) {
+            // A last line without a line feed still counts; nothing at all is the end of input.
+            if (length == 0) input_failed = true;
+            break;
+        }
+        if (c == '\n') break;
+        if (length + 1 >= buffer_size) {
+            input_failed = true;  // the line is longer than the buffer
+            break;
+        }
+        buffer[length++] = c;
+    }
+    buffer[length] = '\0';
+    return !input_failed;
+}

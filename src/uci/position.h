@@ -1,0 +1,16 @@
+// The position command: a FEN (or the start position), then the listed moves, with the key of
+// every position recorded for the repetition test.
+#pragma once
+
+#include "board/board.h"
+
+void position_command(Board& board, const char* line);
+// Reads the placement, side, castling and en passant fields of text, which starts with a word
+// (normally fen) followed by the FEN fields. Pieces beyond the 8 x 8 board are not placed.
+void read_fen(Board& board, const char* text);
+// Plays one move given in the 7-byte move buffer (bytes 1..4 the squares, byte 5 the promotion
+// letter or 0), or prints "WARNING ! moves error".
+void move_from_text(Board& board, const char* text);
+
+int file_from_letter(char c);
+int rank_from_digit(char c);

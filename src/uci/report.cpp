@@ -1,0 +1,110 @@
+#include "uci/report.h"
+
+void square_text(OutputLine& out, uint32_t square) {
+    out.character(static_cast<char>('a' + (square & 7))).number((square >> 3) + 1);
+}
+
+char piece_letter(uint32_t type) {
+    static const char letters[] = "xpnbrqk";
+    return type <= 6 ? letters[type] : ' ';
+}
+
+void move_text(OutputLine& out, Move move, MoveStyle style) {
+    square_text(out, move_from(move));
+    square_text(out, move_to(move));
+    const uint32_t kind = move_kind(move);
+    switch (style) {
+    case MoveStyle::info_line:
+        if (kind == kind_taking_passage) break;
+        if (kind >= 10 && kind <= 15) out.character(piece_letter(kind - 10));
+        else if (kind >= 16) out.character(piece_letter(kind - 20));
+        else out.character(' ');
+        break;
+    case MoveStyle::iteration_line:
+        if (kind >= 6 && kind <= 15) out.character(piece_letter(kind - 10));
+        else if (kind >= 16) out.character(piece_letter(kind - 20));
+        break;
+    case MoveStyle::currmove:
+        break;
+    }
+}
+
+void score_text(OutputLine& out, int32_t score, uint8_t side, uint8_t line_length) {
+    const int32_t shown = side == 1 ? score : -score;
+    if (shown > 900000) out.text(" score mate ").number(line_length);
+    else if (shown < -900000) out.text(" score mate ").number(-static_cast<int>(line_length));
+    else out.text(" score cp ").number(shown);
+}
+
+void report_currmove(const MoveList& list, uint8_t move_number, const uint8_t& index, uint8_t depth) {
+    OutputLine out;
+    out.text("info currmove ");
+    move_text(out, list.moves[index], MoveStyle::currmove);
+    out.text(" currmovenumber ").number(move_number).text(" depth ").number(depth).character('\n');
+    out.write();
+}
+
+static int32_t wrapping_square(int32_t x) {
+    return static_cast<int32_t>(static_cast<uint32_t>(x) * static_cast<uint32_t>(x));
+}
+
+void report_line(PvTable& table, uint8_t side, const MoveList& /*list*/, const PvLine& line, uint64_t nodes,
+                 uint8_t depth, int32_t score) {
+    OutputLine out;
+    if (score == table.last_score) {
+        out.character('\n');
+        if (depth == table.last_depth) {
+            out.write();
+            return;
+        }
+    }
+    table.last_score = score;
+    table.last_depth = depth;
+    out.text("info ").text(" depth ").number(depth).text(" seldepth ").number(line.length);
+    score_text(out, score, side, line.length);
+    out.text(" nodes ").number(static_cast<int32_t>(nodes));
+    if (wrapping_square(score) == wrapping_square(line.score_move)) {
+        out.text(" pv ");
+        for (int i = 0; i < line.length; ++i) {
+            move_text(out, line.moves[i], MoveStyle::info_line);
+            out.character(' ');
+        }
+        out.character('\n');
+    } else {
+        out.text("\nERROR LINE \n value = ").number(score);
+        out.text("\n p_PV_best_point.score_move = ").number(line.score_move);
+        out.text("\n**********************\n  \n\n");
+    }
+    out.write();
+}
+
+// The quotient truncated to a signed 32-bit number; out of range it reads as the lowest value.
+static int32_t nodes_per_second(uint64_t nodes, double seconds) {
+    const double nps = static_cast<double>(nodes) / seconds;
+    if (!(nps > -2147483649.0 && nps < 2147483648.0)) return INT32_MIN;
+    return static_cast<int32_t>(nps);
+}
+
+void report_iteration(const PvTable& table, uint8_t side, uint8_t depth, int32_t score, uint64_t nodes, double seconds) {
+    const PvLine& best = table.best;
+    OutputLine out;
+    out.text("info ").text(" nps ").number(nodes_per_second(nodes, seconds));
+    out.text(" depth ").number(depth).text(" seldepth ").number(best.length);
+    score_text(out, score, side, best.length);
+    out.text(" nodes ").number(static_cast<int32_t>(nodes)).text(" pv ");
+    for (int i = 0; i < best.length; ++i) {
+        move_text(out, best.moves[i], MoveStyle::iteration_line);
+        out.character(' ');
+    }
+    out.character('\n');
+    out.write();
+}
+
+void report_bestmove(const PvTable& table, bool root_without_moves) {
+    OutputLine out;
+    out.text("bestmove ");
+    if (root_without_moves) out.text("0000");
+    else move_text(out, table.best.moves[0], MoveStyle::iteration_line);
+    out.character('\n');
+    out.write();
+}

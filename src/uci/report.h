@@ -1,0 +1,27 @@
+// The text of the search reports: currmove lines, the per-move info line, the iteration's info
+// line and the bestmove line.
+#pragma once
+
+#include <cstdint>
+
+#include "board/move.h"
+#include "search/pv.h"
+#include "uci/output.h"
+
+// Appends the square name, e.g. "e4".
+void square_text(OutputLine& out, uint32_t square);
+char piece_letter(uint32_t type);
+
+// Suffix rules of the three printers.
+enum class MoveStyle { info_line, iteration_line, currmove };
+void move_text(OutputLine& out, Move move, MoveStyle style);
+
+// The score from the side to move at the root; mate scores as the number of plies of the line.
+void score_text(OutputLine& out, int32_t score, uint8_t side, uint8_t line_length);
+
+void report_currmove(const MoveList& list, uint8_t move_number, const uint8_t& index, uint8_t depth);
+void report_line(PvTable& table, uint8_t side, const MoveList& list, const PvLine& line, uint64_t nodes,
+                 uint8_t depth, int32_t score);
+void report_iteration(const PvTable& table, uint8_t side, uint8_t depth, int32_t score, uint64_t nodes, double seconds);
+// bestmove with the first move of the best line, or the null move 0000 when the root had no legal move.
+void report_bestmove(const PvTable& table, bool root_without_moves);
