@@ -74,7 +74,7 @@ uint64_t sum_iteration_nodes(FILE* output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int depth = 7;
+    int depth = 9;
     if (argc > 2) {
         std::fprintf(stderr, "usage: bench [DEPTH]\n");
         return 2;

@@ -15,11 +15,10 @@
 
 namespace {
 
-char line[line_buffer_size];
 Board board;
 
-bool equals(const char* text) { return std::strcmp(line, text) == 0; }
-bool begins_with(const char* text) { return std::strncmp(line, text, std::strlen(text)) == 0; }
+bool equals(const char* line, const char* text) { return std::strcmp(line, text) == 0; }
+bool begins_with(const char* line, const char* text) { return std::strncmp(line, text, std::strlen(text)) == 0; }
 
 void uci_command() {
     write_text("id name Zelvan_m5_2_Beta_07_03_2009 ZQ\n");
@@ -32,7 +31,7 @@ void uci_command() {
     write_text("uciok \n");
 }
 
-void setoption_command() {
+void setoption_command(const char* line) {
     const uint16_t megabytes = static_cast<uint16_t>(parse_hash_value(line));
     if (megabytes == 0) return;
     resize_hash_table(hash_table, megabytes);
@@ -46,32 +45,37 @@ int32_t parse_hash_value(const char* text) {
     return found ? parse_decimal(found + std::strlen("Hash value ")) : 0;
 }
 
+Board& current_board() { return board; }
+
+void run_command(const char* line) {
+    if (equals(line, "uci")) {
+        uci_command();
+    } else if (begins_with(line, "setoption ")) {
+        setoption_command(line);
+    } else if (equals(line, "isready")) {
+        write_text("readyok \n\n");
+    } else if (begins_with(line, "position ")) {
+        position_command(board, line);
+    } else if (begins_with(line, "go")) {
+        go_command(go_record, board, line);
+    } else if (equals(line, "quit")) {
+        free_hash_table(hash_table);
+        std::exit(1);
+    } else if (equals(line, "ucinewgame")) {
+        hash_table.age = 0;
+        clear_hash_table(hash_table);
+    } else if (begins_with(line, "debug ") || equals(line, "ponderhit") || equals(line, "stop")) {
+        // nothing to do: no search runs while the loop reads
+    } else {
+        write_text("WARNING ! Unknown command\n");
+    }
+}
+
 int command_loop() {
+    static char line[line_buffer_size];
     clear_board(board);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
-    while (read_line(line, sizeof line)) {
-        if (equals("uci")) {
-            uci_command();
-        } else if (begins_with("setoption ")) {
-            setoption_command();
-        } else if (equals("isready")) {
-            write_text("readyok \n\n");
-        } else if (begins_with("position ")) {
-            position_command(board, line);
-        } else if (begins_with("go")) {
-            go_command(go_record, board, line);
-        } else if (equals("quit")) {
-            free_hash_table(hash_table);
-            std::exit(1);
-        } else if (equals("ucinewgame")) {
-            hash_table.age = 0;
-            clear_hash_table(hash_table);
-        } else if (begins_with("debug ") || equals("ponderhit") || equals("stop")) {
-            // nothing to do: no search runs while the loop reads
-        } else {
-            write_text("WARNING ! Unknown command\n");
-        }
-    }
+    while (read_line(line, sizeof line)) run_command(line);
     return 0;
 }
