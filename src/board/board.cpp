@@ -1,5 +1,7 @@
 #include "board/board.h"
 
+#include "board/tables.h"
+
 #include <cstring>
 
 void clear_board(Board& board) { std::memset(&board, 0, sizeof board); }
@@ -13,7 +15,7 @@ void copy_board(Board& destination, const Board& source) {
 static uint16_t material_of(const Bitboard pieces[7]) {
     unsigned sum = 0;
     for (int type = QUEEN; type >= PAWN; --type)
-        sum += piece_value[type] * static_cast<unsigned>(__builtin_popcountll(pieces[type]));
+        sum += piece_value[type] * static_cast<unsigned>(bit_count(pieces[type]));
     return static_cast<uint16_t>(sum);
 }
 

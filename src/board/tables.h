@@ -81,9 +81,31 @@ inline constexpr SquareTable king_moves = tables_detail::make_steps(tables_detai
 inline constexpr SquareTable white_pawn_captures = tables_detail::make_pawn_captures(1);
 inline constexpr SquareTable black_pawn_captures = tables_detail::make_pawn_captures(-1);
 
-// Index of the lowest / highest set bit of a non-zero word.
+// Index of the lowest / highest set bit of a non-zero word. A 32-bit target has no 64-bit bit
+// scan instruction (the compiler would call a library routine), so there the word is scanned as
+// two 32-bit halves, each with the processor's own instruction.
+#if UINTPTR_MAX > 0xFFFFFFFFu
 inline uint8_t lowest_bit(Bitboard w) { return static_cast<uint8_t>(__builtin_ctzll(w)); }
 inline uint8_t highest_bit(Bitboard w) { return static_cast<uint8_t>(63 - __builtin_clzll(w)); }
+#else
+inline uint8_t lowest_bit(Bitboard w) {
+    const uint32_t low = static_cast<uint32_t>(w);
+    return static_cast<uint8_t>(low ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<uint32_t>(w >> 32)));
+}
+inline uint8_t highest_bit(Bitboard w) {
+    const uint32_t high = static_cast<uint32_t>(w >> 32);
+    return static_cast<uint8_t>(high ? 63 - __builtin_clz(high) : 31 - __builtin_clz(static_cast<uint32_t>(w)));
+}
+#endif
+
+// Number of set bits, without the library routine that __builtin_popcountll becomes on
+// processors without a population count instruction.
+inline int bit_count(Bitboard w) {
+    w = w - ((w >> 1) & 0x5555555555555555ULL);
+    w = (w & 0x3333333333333333ULL) + ((w >> 2) & 0x3333333333333333ULL);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((w * 0x0101010101010101ULL) >> 56);
+}
 
 inline int file_of(int square) { return square & 7; }
 inline int rank_of(int square) { return square >> 3; }

@@ -11,8 +11,6 @@ constexpr int trapped_rook_penalty = 50;
 constexpr int open_file_bonus = 10;
 constexpr int doubled_pawn_penalty = 10;
 
-inline int popcount(Bitboard b) { return __builtin_popcountll(b); }
-
 // A shelter square off the board holds no pawn.
 inline bool pawn_on(const uint8_t* map, int square) { return square >= 0 && square < 64 && map[square] == PAWN; }
 
@@ -91,13 +89,23 @@ int black_pawn_structure(int s, Bitboard white_pawns) {
     return score;
 }
 
-// Squares of the rook's file up to and including the first occupied square each way, own pieces excluded.
+// Squares of the rook's file up to and including the first occupied square each way, own pieces
+// excluded. Only that first square can be occupied, so the count is a rank distance.
 int rook_file_mobility(const Board& b, int s, Bitboard own) {
-    Bitboard up = ray_north[s];
-    if (const Bitboard blockers = up & b.all_piece) up &= ~ray_north[lowest_bit(blockers)];
-    Bitboard down = ray_south[s];
-    if (const Bitboard blockers = down & b.all_piece) down &= ~ray_south[highest_bit(blockers)];
-    return popcount((up | down) & ~own);
+    int squares = 0;
+    if (const Bitboard blockers = ray_north[s] & b.all_piece) {
+        const int first = lowest_bit(blockers);
+        squares += rank_of(first) - rank_of(s) - ((own >> first) & 1 ? 1 : 0);
+    } else {
+        squares += 7 - rank_of(s);
+    }
+    if (const Bitboard blockers = ray_south[s] & b.all_piece) {
+        const int first = highest_bit(blockers);
+        squares += rank_of(s) - rank_of(first) - ((own >> first) & 1 ? 1 : 0);
+    } else {
+        squares += rank_of(s);
+    }
+    return squares;
 }
 
 }  // namespace
