@@ -4,34 +4,34 @@
 
 namespace {
 
-// A rook or queen (straight) or bishop or queen (diagonal) on the nearest occupied square.
-inline uint8_t line_attacker(const Board& board, const uint8_t* attacker_map, int s, const Direction* directions,
-                             int direction_count, uint8_t slider) {
-    for (int d = 0; d < direction_count; ++d) {
-        const int b = nearest_on_ray(directions[d], s, board.all_piece);
-        if (b < 0) continue;
-        const uint8_t type = attacker_map[b];
-        if (type == slider || type == QUEEN) return type;
+// The type on the nearest occupied square when it is the given slider or a queen of the attacker.
+inline uint8_t slider_on(const uint8_t* attacker_map, int b, uint8_t slider) {
+    if (b < 0) return 0;
+    const uint8_t type = attacker_map[b];
+    return (type == slider || type == QUEEN) ? type : 0;
+}
+
+// Rook lines (north, west, south, east), bishop lines (north-east, north-west, south-west,
+// south-east), knights, king; the scans of a kind of line are skipped when no attacker of that
+// kind stands anywhere on those lines.
+inline uint8_t piece_attacker(const Board& board, int s, const uint8_t* map, const Bitboard* attackers) {
+    const Bitboard occupied = board.all_piece;
+    if (rook_lines[s] & (attackers[ROOK] | attackers[QUEEN])) {
+        if (uint8_t t = slider_on(map, nearest_rising(ray_north, s, occupied), ROOK)) return t;
+        if (uint8_t t = slider_on(map, nearest_falling(ray_west, s, occupied), ROOK)) return t;
+        if (uint8_t t = slider_on(map, nearest_falling(ray_south, s, occupied), ROOK)) return t;
+        if (uint8_t t = slider_on(map, nearest_rising(ray_east, s, occupied), ROOK)) return t;
     }
+    if (bishop_lines[s] & (attackers[BISHOP] | attackers[QUEEN])) {
+        if (uint8_t t = slider_on(map, nearest_rising(ray_north_east, s, occupied), BISHOP)) return t;
+        if (uint8_t t = slider_on(map, nearest_rising(ray_north_west, s, occupied), BISHOP)) return t;
+        if (uint8_t t = slider_on(map, nearest_falling(ray_south_west, s, occupied), BISHOP)) return t;
+        if (uint8_t t = slider_on(map, nearest_falling(ray_south_east, s, occupied), BISHOP)) return t;
+    }
+    if (knight_moves[s] & attackers[KNIGHT]) return KNIGHT;
+    if (king_moves[s] & attackers[KING]) return KING;
     return 0;
 }
-
-inline uint8_t step_attacker(Bitboard steps, Bitboard attackers, uint8_t type) { return (steps & attackers) ? type : 0; }
-
-// Rook lines, bishop lines, knights and king, in this order.
-inline uint8_t piece_attacker(const Board& board, int s, const uint8_t* attacker_map, const Bitboard* attackers,
-                              const Direction* straight, int straight_count, const Direction* diagonal,
-                              int diagonal_count) {
-    if (uint8_t t = line_attacker(board, attacker_map, s, straight, straight_count, ROOK)) return t;
-    if (uint8_t t = line_attacker(board, attacker_map, s, diagonal, diagonal_count, BISHOP)) return t;
-    if (uint8_t t = step_attacker(knight_moves[s], attackers[KNIGHT], KNIGHT)) return t;
-    return step_attacker(king_moves[s], attackers[KING], KING);
-}
-
-constexpr Direction rank1_straight[3] = {north, west, east};
-constexpr Direction rank1_diagonal[2] = {north_east, north_west};
-constexpr Direction rank8_straight[3] = {west, south, east};
-constexpr Direction rank8_diagonal[2] = {south_west, south_east};
 
 }  // namespace
 
@@ -39,7 +39,7 @@ uint8_t white_king_attacked(const Board& board) {
     if (!board.white_piece[KING]) return 0;
     const int k = lowest_bit(board.white_piece[KING]);
     const uint8_t* map = board.black_name_from_coord;
-    if (uint8_t t = piece_attacker(board, k, map, board.black_piece, rook_directions, 4, bishop_directions, 4)) return t;
+    if (uint8_t t = piece_attacker(board, k, map, board.black_piece)) return t;
     if (k <= 55) {
         if (file_of(k) != 0 && map[k + 7] == PAWN) return PAWN;
         if (file_of(k) != 7 && map[k + 9] == PAWN) return PAWN;
@@ -51,7 +51,7 @@ uint8_t black_king_attacked(const Board& board) {
     if (!board.black_piece[KING]) return 0;
     const int k = lowest_bit(board.black_piece[KING]);
     const uint8_t* map = board.white_name_from_coord;
-    if (uint8_t t = piece_attacker(board, k, map, board.white_piece, rook_directions, 4, bishop_directions, 4)) return t;
+    if (uint8_t t = piece_attacker(board, k, map, board.white_piece)) return t;
     if (k >= 14) {
         if (file_of(k) != 7 && map[k - 7] == PAWN) return PAWN;
         if (file_of(k) != 0 && map[k - 9] == PAWN) return PAWN;
@@ -61,14 +61,14 @@ uint8_t black_king_attacked(const Board& board) {
 
 uint8_t castling_square_attacked_by_black(int s, const Board& board) {
     const uint8_t* map = board.black_name_from_coord;
-    if (uint8_t t = piece_attacker(board, s, map, board.black_piece, rank1_straight, 3, rank1_diagonal, 2)) return t;
+    if (uint8_t t = piece_attacker(board, s, map, board.black_piece)) return t;
     if (map[s + 7] == PAWN || map[s + 9] == PAWN) return PAWN;
     return 0;
 }
 
 uint8_t castling_square_attacked_by_white(int s, const Board& board) {
     const uint8_t* map = board.white_name_from_coord;
-    if (uint8_t t = piece_attacker(board, s, map, board.white_piece, rank8_straight, 3, rank8_diagonal, 2)) return t;
+    if (uint8_t t = piece_attacker(board, s, map, board.white_piece)) return t;
     if (map[s - 7] == PAWN || map[s - 9] == PAWN) return PAWN;
     return 0;
 }

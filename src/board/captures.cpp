@@ -30,14 +30,40 @@ inline void step_captures(MoveList& list, uint8_t& n, Bitboard targets, const ui
 }
 
 // At most one capture per direction: the nearest occupied square, if it holds an enemy piece.
-inline void slider_captures(MoveList& list, uint8_t& n, const Board& board, Bitboard enemies, const uint8_t* victims,
-                            Bitboard sliders, const Direction* directions, int direction_count, uint32_t piece) {
-    for (; sliders; sliders &= sliders - 1) {
-        const int from = lowest_bit(sliders);
-        for (int d = 0; d < direction_count; ++d) {
-            const int to = nearest_on_ray(directions[d], from, board.all_piece);
-            if (to >= 0 && (enemies & square_bit[to])) add_capture(list, n, victims[to], from, to, piece);
-        }
+inline void capture_on(MoveList& list, uint8_t& n, Bitboard enemies, const uint8_t* victims, int from, int to,
+                       uint32_t piece) {
+    if (to >= 0 && (enemies & square_bit[to])) add_capture(list, n, victims[to], from, to, piece);
+}
+
+// Directions north, west, south, east.
+inline void rook_line_captures(MoveList& list, uint8_t& n, Bitboard occupied, Bitboard enemies, const uint8_t* victims,
+                               int from, uint32_t piece) {
+    capture_on(list, n, enemies, victims, from, nearest_rising(ray_north, from, occupied), piece);
+    capture_on(list, n, enemies, victims, from, nearest_falling(ray_west, from, occupied), piece);
+    capture_on(list, n, enemies, victims, from, nearest_falling(ray_south, from, occupied), piece);
+    capture_on(list, n, enemies, victims, from, nearest_rising(ray_east, from, occupied), piece);
+}
+
+// Directions north-east, north-west, south-west, south-east.
+inline void bishop_line_captures(MoveList& list, uint8_t& n, Bitboard occupied, Bitboard enemies,
+                                 const uint8_t* victims, int from, uint32_t piece) {
+    capture_on(list, n, enemies, victims, from, nearest_rising(ray_north_east, from, occupied), piece);
+    capture_on(list, n, enemies, victims, from, nearest_rising(ray_north_west, from, occupied), piece);
+    capture_on(list, n, enemies, victims, from, nearest_falling(ray_south_west, from, occupied), piece);
+    capture_on(list, n, enemies, victims, from, nearest_falling(ray_south_east, from, occupied), piece);
+}
+
+// Bishops, then rooks, then queens (rook lines first), each square ascending.
+inline void slider_captures(MoveList& list, uint8_t& n, Bitboard occupied, Bitboard enemies, const uint8_t* victims,
+                            const Bitboard* own) {
+    for (Bitboard b = own[BISHOP]; b; b &= b - 1)
+        bishop_line_captures(list, n, occupied, enemies, victims, lowest_bit(b), BISHOP);
+    for (Bitboard r = own[ROOK]; r; r &= r - 1)
+        rook_line_captures(list, n, occupied, enemies, victims, lowest_bit(r), ROOK);
+    for (Bitboard q = own[QUEEN]; q; q &= q - 1) {
+        const int from = lowest_bit(q);
+        rook_line_captures(list, n, occupied, enemies, victims, from, QUEEN);
+        bishop_line_captures(list, n, occupied, enemies, victims, from, QUEEN);
     }
 }
 
@@ -69,9 +95,7 @@ void generate_captures_white(MoveList& list, const Board& board) {
         const int s = lowest_bit(knights);
         step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT);
     }
-    slider_captures(list, n, board, enemies, victims, board.white_piece[BISHOP], bishop_directions, 4, BISHOP);
-    slider_captures(list, n, board, enemies, victims, board.white_piece[ROOK], rook_directions, 4, ROOK);
-    slider_captures(list, n, board, enemies, victims, board.white_piece[QUEEN], queen_directions, 8, QUEEN);
+    slider_captures(list, n, board.all_piece, enemies, victims, board.white_piece);
     if (board.white_piece[KING]) {
         const int k = lowest_bit(board.white_piece[KING]);
         step_captures(list, n, king_moves[k] & enemies, victims, k, KING);
@@ -105,9 +129,7 @@ void generate_captures_black(MoveList& list, const Board& board) {
         const int s = lowest_bit(knights);
         step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT);
     }
-    slider_captures(list, n, board, enemies, victims, board.black_piece[BISHOP], bishop_directions, 4, BISHOP);
-    slider_captures(list, n, board, enemies, victims, board.black_piece[ROOK], rook_directions, 4, ROOK);
-    slider_captures(list, n, board, enemies, victims, board.black_piece[QUEEN], queen_directions, 8, QUEEN);
+    slider_captures(list, n, board.all_piece, enemies, victims, board.black_piece);
     if (board.black_piece[KING]) {
         const int k = lowest_bit(board.black_piece[KING]);
         step_captures(list, n, king_moves[k] & enemies, victims, k, KING);

@@ -20,14 +20,30 @@ inline void step_moves(MoveList& list, uint8_t& n, Bitboard targets, int from, u
     for (; targets; targets &= targets - 1) add_quiet(list, n, from, lowest_bit(targets), piece);
 }
 
-// For each piece, each direction in order: the empty squares up to the first occupied one.
-inline void slider_moves(MoveList& list, uint8_t& n, const Board& board, Bitboard sliders, const Direction* directions,
-                         int direction_count, uint32_t piece) {
-    for (; sliders; sliders &= sliders - 1) {
-        const int from = lowest_bit(sliders);
-        for (int d = 0; d < direction_count; ++d)
-            step_moves(list, n, ray_until_blocker(directions[d], from, board.all_piece), from, piece);
+// The empty squares up to the first occupied one, direction by direction.
+inline void rook_line_moves(MoveList& list, uint8_t& n, Bitboard occupied, int from, uint32_t piece) {
+    step_moves(list, n, ray_before(ray_north, from, nearest_rising(ray_north, from, occupied)), from, piece);
+    step_moves(list, n, ray_before(ray_west, from, nearest_falling(ray_west, from, occupied)), from, piece);
+    step_moves(list, n, ray_before(ray_south, from, nearest_falling(ray_south, from, occupied)), from, piece);
+    step_moves(list, n, ray_before(ray_east, from, nearest_rising(ray_east, from, occupied)), from, piece);
+}
+
+inline void bishop_line_moves(MoveList& list, uint8_t& n, Bitboard occupied, int from, uint32_t piece) {
+    step_moves(list, n, ray_before(ray_north_east, from, nearest_rising(ray_north_east, from, occupied)), from, piece);
+    step_moves(list, n, ray_before(ray_north_west, from, nearest_rising(ray_north_west, from, occupied)), from, piece);
+    step_moves(list, n, ray_before(ray_south_west, from, nearest_falling(ray_south_west, from, occupied)), from, piece);
+    step_moves(list, n, ray_before(ray_south_east, from, nearest_falling(ray_south_east, from, occupied)), from, piece);
+}
+
+// Queens (rook lines first), then rooks, then bishops, each square ascending.
+inline void slider_moves(MoveList& list, uint8_t& n, Bitboard occupied, const Bitboard* own) {
+    for (Bitboard q = own[QUEEN]; q; q &= q - 1) {
+        const int from = lowest_bit(q);
+        rook_line_moves(list, n, occupied, from, QUEEN);
+        bishop_line_moves(list, n, occupied, from, QUEEN);
     }
+    for (Bitboard r = own[ROOK]; r; r &= r - 1) rook_line_moves(list, n, occupied, lowest_bit(r), ROOK);
+    for (Bitboard b = own[BISHOP]; b; b &= b - 1) bishop_line_moves(list, n, occupied, lowest_bit(b), BISHOP);
 }
 
 inline bool empty(const Board& board, Bitboard squares) { return !(board.all_piece & squares); }
@@ -49,9 +65,7 @@ void generate_quiet_white(MoveList& list, const Board& board) {
             !castling_square_attacked_by_black(5, board) && !castling_square_attacked_by_black(6, board))
             add_castling(list, n, kind_castling_king_side, k, 6);
     }
-    slider_moves(list, n, board, board.white_piece[QUEEN], queen_directions, 8, QUEEN);
-    slider_moves(list, n, board, board.white_piece[ROOK], rook_directions, 4, ROOK);
-    slider_moves(list, n, board, board.white_piece[BISHOP], bishop_directions, 4, BISHOP);
+    slider_moves(list, n, board.all_piece, board.white_piece);
     for (Bitboard knights = board.white_piece[KNIGHT]; knights; knights &= knights - 1) {
         const int s = lowest_bit(knights);
         step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT);
@@ -77,9 +91,7 @@ void generate_quiet_black(MoveList& list, const Board& board) {
             !castling_square_attacked_by_white(61, board) && !castling_square_attacked_by_white(62, board))
             add_castling(list, n, kind_castling_king_side, k, 62);
     }
-    slider_moves(list, n, board, board.black_piece[QUEEN], queen_directions, 8, QUEEN);
-    slider_moves(list, n, board, board.black_piece[ROOK], rook_directions, 4, ROOK);
-    slider_moves(list, n, board, board.black_piece[BISHOP], bishop_directions, 4, BISHOP);
+    slider_moves(list, n, board.all_piece, board.black_piece);
     for (Bitboard knights = board.black_piece[KNIGHT]; knights; knights &= knights - 1) {
         const int s = lowest_bit(knights);
         step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT);

@@ -110,38 +110,33 @@ inline int bit_count(Bitboard w) {
 inline int file_of(int square) { return square & 7; }
 inline int rank_of(int square) { return square >> 3; }
 
-// One sliding direction: its ray table and whether it runs towards higher square numbers
-// (then the nearest square of a set on it is the lowest bit, otherwise the highest).
-struct Direction {
-    const SquareTable* ray;
-    bool rising;
-};
-
-inline constexpr Direction north{&ray_north, true};
-inline constexpr Direction west{&ray_west, false};
-inline constexpr Direction south{&ray_south, false};
-inline constexpr Direction east{&ray_east, true};
-inline constexpr Direction north_east{&ray_north_east, true};
-inline constexpr Direction north_west{&ray_north_west, true};
-inline constexpr Direction south_west{&ray_south_west, false};
-inline constexpr Direction south_east{&ray_south_east, false};
-
-// Direction orders used by the generators and the attack tests.
-inline constexpr Direction rook_directions[4] = {north, west, south, east};
-inline constexpr Direction bishop_directions[4] = {north_east, north_west, south_west, south_east};
-inline constexpr Direction queen_directions[8] = {north, west, south, east,
-                                                  north_east, north_west, south_west, south_east};
-
-// The nearest square of `occupied` on the ray of `dir` from s, or -1 when the ray is empty of it.
-inline int nearest_on_ray(Direction dir, int s, Bitboard occupied) {
-    const Bitboard blockers = (*dir.ray)[s] & occupied;
-    if (!blockers) return -1;
-    return dir.rising ? lowest_bit(blockers) : highest_bit(blockers);
+// The nearest occupied square on a ray: the lowest set bit for the rays that run towards higher
+// square numbers (north, east, north-east, north-west), the highest for the others; -1 when the
+// ray holds none of `occupied`.
+inline int nearest_rising(const SquareTable& ray, int s, Bitboard occupied) {
+    const Bitboard blockers = ray[s] & occupied;
+    return blockers ? lowest_bit(blockers) : -1;
 }
 
-// The empty squares of the ray from s up to (not including) its first occupied square.
-inline Bitboard ray_until_blocker(Direction dir, int s, Bitboard occupied) {
-    const int b = nearest_on_ray(dir, s, occupied);
-    if (b < 0) return (*dir.ray)[s];
-    return (*dir.ray)[s] ^ (*dir.ray)[b] ^ square_bit[b];
+inline int nearest_falling(const SquareTable& ray, int s, Bitboard occupied) {
+    const Bitboard blockers = ray[s] & occupied;
+    return blockers ? highest_bit(blockers) : -1;
 }
+
+// The squares of the ray from s strictly before its nearest occupied square b (the whole ray when b < 0).
+inline Bitboard ray_before(const SquareTable& ray, int s, int b) {
+    return b < 0 ? ray[s] : ray[s] ^ ray[b] ^ square_bit[b];
+}
+
+namespace tables_detail {
+constexpr SquareTable make_union(const SquareTable& a, const SquareTable& b, const SquareTable& c, const SquareTable& d) {
+    SquareTable table{};
+    for (int s = 0; s < 64; ++s) table[s] = a[s] | b[s] | c[s] | d[s];
+    return table;
+}
+}  // namespace tables_detail
+
+// All squares on the rook lines and on the bishop lines through a square.
+inline constexpr SquareTable rook_lines = tables_detail::make_union(ray_north, ray_west, ray_south, ray_east);
+inline constexpr SquareTable bishop_lines =
+    tables_detail::make_union(ray_north_east, ray_north_west, ray_south_west, ray_south_east);
