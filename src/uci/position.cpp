@@ -75,8 +75,8 @@ void read_fen(Board& board, const char* text) {
     else if (*p == 'b') board.colour_move = 0;
 
     board.castling_K = board.castling_Q = board.castling_k = board.castling_q = 0;
-    if (*p == '\0' || p[1] == '\0') return;
-    p += 2;  // one blank separates the side from the castling field
+    // One blank separates the side from the castling field; a text that ends first has no castling field.
+    p = (*p == '\0' || p[1] == '\0') ? p + std::strlen(p) : p + 2;
     for (; *p != ' ' && *p != '\0'; ++p) {
         if (*p == 'K') board.castling_K = 1;
         else if (*p == 'Q') board.castling_Q = 1;
