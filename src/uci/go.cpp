@@ -17,7 +17,8 @@ void read_clock(SearchClock& clock) {
 }
 
 double elapsed_seconds(const SearchClock& clock) {
-    const double seconds = static_cast<double>(clock.now - clock.start) / 1000000.0;
+    volatile double quotient = static_cast<double>(clock.now - clock.start) / 1000000.0;  // rounded alike on x87
+    const double seconds = quotient;
     return seconds < 0.01 ? 0.01 : seconds;
 }
 

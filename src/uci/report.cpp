@@ -80,7 +80,10 @@ void report_line(PvTable& table, uint8_t side, const MoveList& /*list*/, const P
 
 // The quotient truncated to a signed 32-bit number; out of range it reads as the lowest value.
 static int32_t nodes_per_second(uint64_t nodes, double seconds) {
-    const double nps = static_cast<double>(nodes) / seconds;
+    // Stored through a volatile double so that the 32-bit build's x87 unit, which divides with
+    // extra precision, truncates the same rounded quotient as the 64-bit build.
+    volatile double quotient = static_cast<double>(nodes) / seconds;
+    const double nps = quotient;
     if (!(nps > -2147483649.0 && nps < 2147483648.0)) return INT32_MIN;
     return static_cast<int32_t>(nps);
 }
