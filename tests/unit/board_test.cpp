@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "board_test_helpers.h"
 #include "test_support.h"
+
+namespace {
+
+const char* const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+}  // namespace
 
 TEST(Board, StartPositionFields) {
     ensure_keys();
-    const Board b = board_from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const Board b = board_from_fen(start_fen);
     EXPECT_EQ(b.all_white_piece, 0x000000000000FFFFULL);
     EXPECT_EQ(b.all_black_piece, 0xFFFF000000000000ULL);
     EXPECT_EQ(b.white_piece[KING], 1ULL << 4);
@@ -12,4 +21,91 @@ TEST(Board, StartPositionFields) {
     EXPECT_EQ(b.white_name_from_coord[3], QUEEN);
     EXPECT_EQ(b.value_white_material, 4800);
     EXPECT_EQ(b.value_black_material, 4800);
+}
+
+// Every piece set and the square maps of the start position, written out square by square.
+TEST(Board, StartPositionPieceSetsAndMaps) {
+    ensure_keys();
+    const Board b = board_from_fen(start_fen);
+    EXPECT_EQ(b.all_piece, 0xFFFF00000000FFFFULL);
+    const Bitboard white[7] = {0, 0xFF00ULL, 0x42ULL, 0x24ULL, 0x81ULL, 0x08ULL, 0x10ULL};
+    for (int t = 0; t < 7; ++t) {
+        EXPECT_EQ(b.white_piece[t], white[t]) << "white type " << t;
+        EXPECT_EQ(b.black_piece[t], t == PAWN ? white[t] << 40 : white[t] << 56) << "black type " << t;
+    }
+    const uint8_t back_rank[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
+    for (int file = 0; file < 8; ++file) {
+        EXPECT_EQ(b.white_name_from_coord[file], back_rank[file]);
+        EXPECT_EQ(b.white_name_from_coord[8 + file], PAWN);
+        EXPECT_EQ(b.black_name_from_coord[48 + file], PAWN);
+        EXPECT_EQ(b.black_name_from_coord[56 + file], back_rank[file]);
+        // Each map knows only its own colour.
+        EXPECT_EQ(b.white_name_from_coord[56 + file], NONE);
+        EXPECT_EQ(b.black_name_from_coord[file], NONE);
+    }
+    for (int s = 16; s < 48; ++s) {
+        EXPECT_EQ(b.white_name_from_coord[s], NONE) << s;
+        EXPECT_EQ(b.black_name_from_coord[s], NONE) << s;
+    }
+    EXPECT_EQ(b.colour_move, WHITE);
+    EXPECT_EQ(b.taking_passage_yes, 0);
+    EXPECT_EQ(b.castling_Q + b.castling_K + b.castling_q + b.castling_k, 4);
+}
+
+TEST(Board, ClearBoardZeroesEveryField) {
+    Board b;
+    std::memset(&b, 0xA5, sizeof b);
+    clear_board(b);
+    const Board zero{};
+    EXPECT_EQ(board_differences(b, zero), "");
+    EXPECT_EQ(b.colour_move, BLACK);  // an empty board has black to move
+}
+
+TEST(Board, CopyBoardKeepsTheDestinationsScratchWord) {
+    ensure_keys();
+    Board source = board_from_fen("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6");
+    source.saved_opponent_piece = 0x5555ULL;
+    Board destination{};
+    destination.saved_opponent_piece = 0x00F0F0F000000001ULL;
+    destination.value_white_material = 77;
+
+    copy_board(destination, source);
+
+    EXPECT_EQ(destination.saved_opponent_piece, 0x00F0F0F000000001ULL);
+    destination.saved_opponent_piece = source.saved_opponent_piece;
+    EXPECT_EQ(board_differences(destination, source), "");
+}
+
+TEST(Board, RecountMaterialCountsEveryTypeButTheKing) {
+    ensure_keys();
+    struct Case {
+        const char* fen;
+        uint16_t white, black;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w - -", 0, 0},
+        // 9 queens, 2 rooks, 2 bishops, 2 knights: the largest sum a legal game can reach.
+        {"QQQQQQQQ/Q1RRBBNN/8/8/8/8/8/4K2k w - -", 13600, 0},
+        {"rnbqk3/pppp4/8/8/8/8/4PP2/4K1NR b - -", 200 + 400 + 600, 600 + 400 + 400 + 1200 + 400},
+    };
+    for (const Case& c : cases) {
+        Board b = board_from_fen(c.fen);
+        b.value_white_material = b.value_black_material = 1;
+        recount_material(b);
+        EXPECT_EQ(b.value_white_material, c.white) << c.fen;
+        EXPECT_EQ(b.value_black_material, c.black) << c.fen;
+    }
+}
+
+// A promotion to a queen raises the mover's sum by 1100, and a fresh count agrees.
+TEST(Board, RecountAfterPromotionAgreesWithTheMadeMove) {
+    ensure_keys();
+    Board b = board_from_fen("k7/4P3/8/8/8/8/8/4K3 w - -");
+    ASSERT_EQ(b.value_white_material, 100);
+    MovePlayer player;
+    ASSERT_TRUE(player.make(b, "e7e8", kind_promotion_queen));
+    EXPECT_EQ(b.value_white_material, 1200);
+    recount_material(b);
+    EXPECT_EQ(b.value_white_material, 1200);
+    EXPECT_EQ(b.value_black_material, 0);
 }

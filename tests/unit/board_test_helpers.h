@@ -1,0 +1,81 @@
+// Helpers of the board, move generation, make/unmake and key tests.
+#pragma once
+
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "board/board.h"
+#include "board/generate.h"
+#include "board/make_move.h"
+#include "board/move.h"
+#include "test_support.h"
+
+// The names of the fields in which two boards differ, empty when they agree everywhere
+// (saved_opponent_piece included).
+inline std::string board_differences(const Board& a, const Board& b) {
+    std::ostringstream out;
+    auto field = [&out](const char* name, uint64_t x, uint64_t y) {
+        if (x != y) out << name << " " << std::hex << x << " != " << y << std::dec << "; ";
+    };
+    field("all_piece", a.all_piece, b.all_piece);
+    field("all_white_piece", a.all_white_piece, b.all_white_piece);
+    field("all_black_piece", a.all_black_piece, b.all_black_piece);
+    for (int t = 0; t < 7; ++t) {
+        if (a.white_piece[t] != b.white_piece[t]) out << "white_piece[" << t << "]; ";
+        if (a.black_piece[t] != b.black_piece[t]) out << "black_piece[" << t << "]; ";
+    }
+    for (int s = 0; s < 64; ++s) {
+        if (a.white_name_from_coord[s] != b.white_name_from_coord[s]) out << "white_name_from_coord[" << s << "]; ";
+        if (a.black_name_from_coord[s] != b.black_name_from_coord[s]) out << "black_name_from_coord[" << s << "]; ";
+    }
+    field("colour_move", a.colour_move, b.colour_move);
+    field("taking_passage_yes", a.taking_passage_yes, b.taking_passage_yes);
+    field("taking_passage_x", a.taking_passage_x, b.taking_passage_x);
+    field("taking_passage_y", a.taking_passage_y, b.taking_passage_y);
+    field("castling_Q", a.castling_Q, b.castling_Q);
+    field("castling_K", a.castling_K, b.castling_K);
+    field("castling_q", a.castling_q, b.castling_q);
+    field("castling_k", a.castling_k, b.castling_k);
+    field("hash_key", a.hash_key, b.hash_key);
+    field("value_white_material", a.value_white_material, b.value_white_material);
+    field("value_black_material", a.value_black_material, b.value_black_material);
+    field("saved_opponent_piece", a.saved_opponent_piece, b.saved_opponent_piece);
+    return out.str();
+}
+
+// Index of the first entry named `name` ("e2e4"), restricted to one kind when kind is non-zero;
+// -1 when there is none.
+inline int find_move(const MoveList& list, const std::string& name, uint32_t kind = 0) {
+    for (int i = 0; i < list.count; ++i)
+        if (move_name(list.moves[i]) == name && (kind == 0 || move_kind(list.moves[i]) == kind)) return i;
+    return -1;
+}
+
+// Makes and takes back moves of the side to move on one board, keeping the list and the undo
+// record alive between the two.
+struct MovePlayer {
+    MoveList list{};
+    MoveUndo undo{};
+    uint8_t index = 0;
+    uint8_t mover = WHITE;
+
+    // Generates the moves of the side to move and makes the one named; false if it is not listed.
+    bool make(Board& board, const std::string& name, uint32_t kind = 0) {
+        generate_all_moves(list, board);
+        const int i = find_move(list, name, kind);
+        if (i < 0) return false;
+        index = static_cast<uint8_t>(i);
+        mover = board.colour_move;
+        if (mover == WHITE) make_move_white(board, index, undo, list.moves);
+        else make_move_black(board, index, undo, list.moves);
+        return true;
+    }
+
+    void unmake(Board& board) const {
+        if (mover == WHITE) unmake_move_white(board, index, undo, list.moves);
+        else unmake_move_black(board, index, undo, list.moves);
+    }
+
+    Move move() const { return list.moves[index]; }
+};
