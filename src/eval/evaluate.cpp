@@ -41,18 +41,26 @@ int black_king_term(const Board& b, int bk, int white_material) {
     return score - (black_king_middle_table[bk] - penalty);
 }
 
-const int8_t* white_pawn_table(int wk, int black_material) {
-    if (black_material <= end_game_material) return white_pawn_end_table.data();
-    if (wk <= 2) return white_pawn_queenside_table.data();
-    if (wk == 6 || wk == 7) return white_pawn_kingside_table.data();
-    return white_pawn_centre_table.data();
+// Pawn placement tables: the end table, or in the middle game the one of the own king's wing.
+enum PawnTable : uint8_t { pawn_end_table, pawn_queenside_table, pawn_kingside_table, pawn_centre_table };
+
+const int8_t* const white_pawn_tables[4] = {white_pawn_end_table.data(), white_pawn_queenside_table.data(),
+                                            white_pawn_kingside_table.data(), white_pawn_centre_table.data()};
+const int8_t* const black_pawn_tables[4] = {black_pawn_end_table.data(), black_pawn_queenside_table.data(),
+                                            black_pawn_kingside_table.data(), black_pawn_centre_table.data()};
+
+uint8_t white_pawn_table(int wk, int black_material) {
+    if (black_material <= end_game_material) return pawn_end_table;
+    if (wk <= 2) return pawn_queenside_table;
+    if (wk == 6 || wk == 7) return pawn_kingside_table;
+    return pawn_centre_table;
 }
 
-const int8_t* black_pawn_table(int bk, int white_material) {
-    if (white_material <= end_game_material) return black_pawn_end_table.data();
-    if (bk == 56 || bk == 57 || bk == 58) return black_pawn_queenside_table.data();
-    if (bk == 62 || bk == 63) return black_pawn_kingside_table.data();
-    return black_pawn_centre_table.data();
+uint8_t black_pawn_table(int bk, int white_material) {
+    if (white_material <= end_game_material) return pawn_end_table;
+    if (bk == 56 || bk == 57 || bk == 58) return pawn_queenside_table;
+    if (bk == 62 || bk == 63) return pawn_kingside_table;
+    return pawn_centre_table;
 }
 
 // Open file ahead (10), each free neighbouring file ahead (10 each), and the passed bonus
@@ -89,6 +97,57 @@ int black_pawn_structure(int s, Bitboard white_pawns) {
     return score;
 }
 
+// Placement, open and passed pawns and doubled pawns of both sides.
+int pawn_terms(Bitboard white_pawns, Bitboard black_pawns, uint8_t white_table, uint8_t black_table) {
+    int score = 0;
+    int white_files[8] = {}, black_files[8] = {};
+    const int8_t* wtable = white_pawn_tables[white_table];
+    for (Bitboard pawns = white_pawns; pawns; pawns &= pawns - 1) {
+        const int s = lowest_bit(pawns);
+        score += wtable[s];
+        score += white_pawn_structure(s, black_pawns);
+        ++white_files[file_of(s)];
+    }
+    const int8_t* btable = black_pawn_tables[black_table];
+    for (Bitboard pawns = black_pawns; pawns; pawns &= pawns - 1) {
+        const int s = lowest_bit(pawns);
+        score -= btable[s];
+        score -= black_pawn_structure(s, white_pawns);
+        ++black_files[file_of(s)];
+    }
+    for (int f = 0; f < 8; ++f) {
+        if (white_files[f] > 1) score -= doubled_pawn_penalty;
+        if (black_files[f] > 1) score += doubled_pawn_penalty;
+    }
+    return score;
+}
+
+// The pawn terms depend only on the two pawn sets and on the placement table of each side, and
+// most positions of a search share them with positions searched just before, so recent results
+// are kept, each under its exact inputs.
+struct PawnCacheEntry {
+    Bitboard white_pawns;
+    Bitboard black_pawns;
+    uint8_t tables;  // white table | black table << 2 | 0x10 once the entry holds a result
+    int32_t score;
+};
+
+constexpr int pawn_cache_bits = 13;
+PawnCacheEntry pawn_cache[1 << pawn_cache_bits];
+
+int cached_pawn_terms(Bitboard white_pawns, Bitboard black_pawns, uint8_t white_table, uint8_t black_table) {
+    const uint8_t tables = static_cast<uint8_t>(white_table | black_table << 2 | 0x10);
+    const uint64_t mix = (white_pawns * 0x9E3779B97F4A7C15ULL) ^ (black_pawns * 0xC2B2AE3D27D4EB4FULL) ^ tables;
+    PawnCacheEntry& entry = pawn_cache[mix >> (64 - pawn_cache_bits)];
+    if (entry.tables != tables || entry.white_pawns != white_pawns || entry.black_pawns != black_pawns) {
+        entry.white_pawns = white_pawns;
+        entry.black_pawns = black_pawns;
+        entry.tables = tables;
+        entry.score = pawn_terms(white_pawns, black_pawns, white_table, black_table);
+    }
+    return entry.score;
+}
+
 // Squares of the rook's file up to and including the first occupied square each way, own pieces
 // excluded. Only that first square can be occupied, so the count is a rank distance.
 int rook_file_mobility(const Board& b, int s, Bitboard own) {
@@ -119,25 +178,8 @@ int32_t evaluate(const Board& b) {
     if (b.white_piece[KING]) score += white_king_term(b, wk, B);
     if (b.black_piece[KING]) score += black_king_term(b, bk, W);
 
-    int white_files[8] = {}, black_files[8] = {};
-    const int8_t* wtable = white_pawn_table(wk, B);
-    for (Bitboard pawns = b.white_piece[PAWN]; pawns; pawns &= pawns - 1) {
-        const int s = lowest_bit(pawns);
-        score += wtable[s];
-        score += white_pawn_structure(s, b.black_piece[PAWN]);
-        ++white_files[file_of(s)];
-    }
-    const int8_t* btable = black_pawn_table(bk, W);
-    for (Bitboard pawns = b.black_piece[PAWN]; pawns; pawns &= pawns - 1) {
-        const int s = lowest_bit(pawns);
-        score -= btable[s];
-        score -= black_pawn_structure(s, b.white_piece[PAWN]);
-        ++black_files[file_of(s)];
-    }
-    for (int f = 0; f < 8; ++f) {
-        if (white_files[f] > 1) score -= doubled_pawn_penalty;
-        if (black_files[f] > 1) score += doubled_pawn_penalty;
-    }
+    score += cached_pawn_terms(b.white_piece[PAWN], b.black_piece[PAWN], white_pawn_table(wk, B),
+                               black_pawn_table(bk, W));
 
     for (Bitboard rooks = b.white_piece[ROOK]; rooks; rooks &= rooks - 1)
         score += rook_file_mobility(b, lowest_bit(rooks), b.all_white_piece);
