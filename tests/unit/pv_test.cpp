@@ -1,0 +1,69 @@
+// Principal variation: recording the current line and the save/restore protocol of PV nodes.
+#include <gtest/gtest.h>
+
+#include "search/pv.h"
+#include "test_support.h"
+
+namespace {
+
+Move mv(int from, int to) { return make_move_word(0, kind_quiet, static_cast<uint32_t>(from), static_cast<uint32_t>(to), KNIGHT); }
+
+class PvLines : public testing::Test {
+protected:
+    void SetUp() override {
+        pv_table = PvTable{};
+        for (int p = 0; p <= max_ply; ++p) pv_table.current.moves[p] = mv(p % 64, (p + 17) % 64);
+    }
+};
+
+TEST_F(PvLines, RecordLineAtPlyZeroLeavesAnEmptyLine) {
+    pv_table.best.length = 6;
+    pv_table.best.score_move = 55;
+    record_line(pv_table, -1000000, 0);
+    EXPECT_EQ(pv_table.best.length, 0);
+    EXPECT_EQ(pv_table.best.score_move, -1000000);
+}
+
+TEST_F(PvLines, RecordLineCopiesTheMovesBeforeThePly) {
+    record_line(pv_table, 0, 3);
+    const PvLine& best = best_line(pv_table);
+    EXPECT_EQ(&best, &pv_table.best);
+    ASSERT_EQ(best.length, 3);
+    EXPECT_EQ(best.score_move, 0);
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(best.moves[p], mv(p, p + 17)) << p;
+}
+
+TEST_F(PvLines, SaveThenRestoreBringsBackTheSavedLine) {
+    record_line(pv_table, 42, 4);
+    PvLine own{};
+    save_best_line(pv_table, own);
+    EXPECT_EQ(own.length, 4);
+    EXPECT_EQ(own.score_move, 42);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(own.moves[p], mv(p, p + 17));
+
+    // With nothing in between the shared line is unchanged.
+    restore_best_line(pv_table, own);
+    EXPECT_EQ(pv_table.best.length, 4);
+    EXPECT_EQ(pv_table.best.score_move, 42);
+
+    // A later child overwrites the shared line; the restore puts the saved one back.
+    pv_table.current.moves[0] = mv(1, 2);
+    record_line(pv_table, -7, 6);
+    restore_best_line(pv_table, own);
+    EXPECT_EQ(pv_table.best.length, 4);
+    EXPECT_EQ(pv_table.best.score_move, 42);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(pv_table.best.moves[p], mv(p, p + 17)) << p;
+}
+
+TEST_F(PvLines, SetCurrentMoveWritesOnlyThatPly) {
+    MoveList list{};
+    list.moves[0] = mv(1, 18);
+    list.moves[1] = mv(6, 21);
+    list.count = 2;
+    set_current_move(pv_table, 1, 5, list);
+    EXPECT_EQ(pv_table.current.moves[5], mv(6, 21));
+    EXPECT_EQ(pv_table.current.moves[4], mv(4, 21));
+    EXPECT_EQ(pv_table.current.moves[6], mv(6, 23));
+}
+
+}  // namespace
