@@ -53,18 +53,42 @@ inline void bishop_line_captures(MoveList& list, uint8_t& n, Bitboard occupied, 
     capture_on(list, n, enemies, victims, from, nearest_falling(ray_south_east, from, occupied), piece);
 }
 
-// Bishops, then rooks, then queens (rook lines first), each square ascending.
+// Bishops, then rooks, then queens (rook lines first), each square ascending. A group of lines
+// that holds no enemy piece at all is not scanned.
 inline void slider_captures(MoveList& list, uint8_t& n, Bitboard occupied, Bitboard enemies, const uint8_t* victims,
                             const Bitboard* own) {
-    for (Bitboard b = own[BISHOP]; b; b &= b - 1)
-        bishop_line_captures(list, n, occupied, enemies, victims, lowest_bit(b), BISHOP);
-    for (Bitboard r = own[ROOK]; r; r &= r - 1)
-        rook_line_captures(list, n, occupied, enemies, victims, lowest_bit(r), ROOK);
+    for (Bitboard b = own[BISHOP]; b; b &= b - 1) {
+        const int from = lowest_bit(b);
+        if (bishop_lines[from] & enemies) bishop_line_captures(list, n, occupied, enemies, victims, from, BISHOP);
+    }
+    for (Bitboard r = own[ROOK]; r; r &= r - 1) {
+        const int from = lowest_bit(r);
+        if (rook_lines[from] & enemies) rook_line_captures(list, n, occupied, enemies, victims, from, ROOK);
+    }
     for (Bitboard q = own[QUEEN]; q; q &= q - 1) {
         const int from = lowest_bit(q);
-        rook_line_captures(list, n, occupied, enemies, victims, from, QUEEN);
-        bishop_line_captures(list, n, occupied, enemies, victims, from, QUEEN);
+        if (rook_lines[from] & enemies) rook_line_captures(list, n, occupied, enemies, victims, from, QUEEN);
+        if (bishop_lines[from] & enemies) bishop_line_captures(list, n, occupied, enemies, victims, from, QUEEN);
     }
+}
+
+constexpr Bitboard file_a = 0x0101010101010101ULL;
+constexpr Bitboard file_h = 0x8080808080808080ULL;
+constexpr Bitboard rank_of_bits(int rank) { return Bitboard{0xFF} << (8 * rank); }
+
+// The pawns that may have a capture or promotion (a superset: the loop decides): those on the
+// promotion rank, those next to an enemy piece they could take, and, when en passant is open,
+// those on the en passant rank.
+inline Bitboard white_pawns_with_captures(const Board& board, Bitboard enemies) {
+    const Bitboard takers = ((enemies >> 7) & ~file_a) | ((enemies >> 9) & ~file_h);
+    const Bitboard passers = board.taking_passage_yes == 1 ? rank_of_bits(4) : 0;
+    return board.white_piece[PAWN] & (rank_of_bits(6) | takers | passers);
+}
+
+inline Bitboard black_pawns_with_captures(const Board& board, Bitboard enemies) {
+    const Bitboard takers = ((enemies << 9) & ~file_a) | ((enemies << 7) & ~file_h);
+    const Bitboard passers = board.taking_passage_yes == 1 ? rank_of_bits(3) : 0;
+    return board.black_piece[PAWN] & (rank_of_bits(1) | takers | passers);
 }
 
 }  // namespace
@@ -73,7 +97,7 @@ void generate_captures_white(MoveList& list, const Board& board) {
     uint8_t n = 0;
     const Bitboard enemies = board.all_black_piece;
     const uint8_t* victims = board.black_name_from_coord;
-    for (Bitboard pawns = board.white_piece[PAWN]; pawns; pawns &= pawns - 1) {
+    for (Bitboard pawns = white_pawns_with_captures(board, enemies); pawns; pawns &= pawns - 1) {
         const int s = lowest_bit(pawns);
         Bitboard targets = white_pawn_captures[s] & enemies;
         if (rank_of(s) == 6) {
@@ -107,7 +131,7 @@ void generate_captures_black(MoveList& list, const Board& board) {
     uint8_t n = 0;
     const Bitboard enemies = board.all_white_piece;
     const uint8_t* victims = board.white_name_from_coord;
-    for (Bitboard pawns = board.black_piece[PAWN]; pawns; pawns &= pawns - 1) {
+    for (Bitboard pawns = black_pawns_with_captures(board, enemies); pawns; pawns &= pawns - 1) {
         const int s = lowest_bit(pawns);
         Bitboard targets = black_pawn_captures[s] & enemies;
         if (rank_of(s) == 1) {
