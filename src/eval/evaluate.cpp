@@ -11,8 +11,24 @@ constexpr int trapped_rook_penalty = 50;
 constexpr int open_file_bonus = 10;
 constexpr int doubled_pawn_penalty = 10;
 
-// A shelter square off the board holds no pawn.
-inline bool pawn_on(const uint8_t* map, int square) { return square >= 0 && square < 64 && map[square] == PAWN; }
+// Shelter: 20 for each of the three squares ahead of the king (ahead-left, ahead, ahead-right,
+// taken as plain square numbers) that holds no own pawn; a square off the board holds none. The
+// three squares are consecutive square numbers, so their pawns are three consecutive bits.
+constexpr int pawns_in_three[8] = {0, 1, 1, 2, 1, 2, 2, 3};
+
+int white_shelter_penalty(Bitboard pawns, int wk) {
+    const int first = wk + 7;  // bits: ahead-left, ahead, ahead-right
+    const unsigned present = first <= 63 ? static_cast<unsigned>(pawns >> first) & 7 : 0;
+    const unsigned counted = wk == 0 ? 6 : wk == 7 ? 3 : 7;  // a1 skips its left square, h1 its right
+    return shelter_penalty * (pawns_in_three[counted] - pawns_in_three[present & counted]);
+}
+
+int black_shelter_penalty(Bitboard pawns, int bk) {
+    const int first = bk - 9;  // bits: bk - 9, bk - 8, bk - 7
+    const unsigned present = static_cast<unsigned>(first >= 0 ? pawns >> first : pawns << -first) & 7;
+    const unsigned counted = bk == 63 ? 3 : bk == 56 ? 6 : 7;  // h8 skips bk - 7, a8 skips bk - 9
+    return shelter_penalty * (pawns_in_three[counted] - pawns_in_three[present & counted]);
+}
 
 int white_king_term(const Board& b, int wk, int black_material) {
     if (black_material <= end_game_material) return white_king_end_table[wk];
@@ -20,12 +36,7 @@ int white_king_term(const Board& b, int wk, int black_material) {
     const Bitboard rooks = b.white_piece[ROOK];
     if ((rooks & (square_bit[6] | square_bit[7])) && (wk == 5 || wk == 6)) score -= trapped_rook_penalty;
     if ((rooks & (square_bit[0] | square_bit[1])) && (wk == 1 || wk == 2 || wk == 3)) score -= trapped_rook_penalty;
-    // The squares ahead-left, ahead and ahead-right, taken as plain square numbers.
-    int penalty = 0;
-    if (wk != 0 && !pawn_on(b.white_name_from_coord, wk + 7)) penalty += shelter_penalty;
-    if (!pawn_on(b.white_name_from_coord, wk + 8)) penalty += shelter_penalty;
-    if (wk != 7 && !pawn_on(b.white_name_from_coord, wk + 9)) penalty += shelter_penalty;
-    return score + white_king_middle_table[wk] - penalty;
+    return score + white_king_middle_table[wk] - white_shelter_penalty(b.white_piece[PAWN], wk);
 }
 
 int black_king_term(const Board& b, int bk, int white_material) {
@@ -34,11 +45,7 @@ int black_king_term(const Board& b, int bk, int white_material) {
     const Bitboard rooks = b.black_piece[ROOK];
     if ((rooks & (square_bit[62] | square_bit[63])) && (bk == 61 || bk == 62)) score += trapped_rook_penalty;
     if ((rooks & (square_bit[56] | square_bit[57])) && (bk == 57 || bk == 58 || bk == 59)) score += trapped_rook_penalty;
-    int penalty = 0;
-    if (bk != 63 && !pawn_on(b.black_name_from_coord, bk - 7)) penalty += shelter_penalty;
-    if (!pawn_on(b.black_name_from_coord, bk - 8)) penalty += shelter_penalty;
-    if (bk != 56 && !pawn_on(b.black_name_from_coord, bk - 9)) penalty += shelter_penalty;
-    return score - (black_king_middle_table[bk] - penalty);
+    return score - (black_king_middle_table[bk] - black_shelter_penalty(b.black_piece[PAWN], bk));
 }
 
 // Pawn placement tables: the end table, or in the middle game the one of the own king's wing.
