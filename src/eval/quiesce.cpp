@@ -3,6 +3,7 @@
 #include "board/generate.h"
 #include "board/make_move.h"
 #include "eval/evaluate.h"
+#include "search/control.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 
@@ -35,7 +36,8 @@ int32_t quiesce_white(Board& board, int32_t alpha, int32_t beta, uint8_t ply, ui
     int32_t best = sp;
     PvLine own_line;
     own_line.length = 0;
-    if (ply >= max_ply) {  // the last ply of the line arrays: stand pat, go no deeper
+    // The last ply of the line arrays, or a capture search that has spent its budget: stand pat.
+    if (ply >= max_ply || quiesce_budget_spent(search_control)) {
         finish_line(raised, line_flag, best, best, ply, own_line);
         return best;
     }
@@ -92,7 +94,8 @@ int32_t quiesce_black(Board& board, int32_t alpha, int32_t beta, uint8_t ply, ui
     int32_t best = sp;
     PvLine own_line;
     own_line.length = 0;
-    if (ply >= max_ply) {  // the last ply of the line arrays: stand pat, go no deeper
+    // The last ply of the line arrays, or a capture search that has spent its budget: stand pat.
+    if (ply >= max_ply || quiesce_budget_spent(search_control)) {
         finish_line(raised, line_flag, best, best, ply, own_line);
         return best;
     }
