@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+"""Talks to the engine through pipes with pauses, the way a user interface does, to check what
+happens to input that arrives while a search runs: "stop" ends the search with one bestmove,
+"quit" ends the process with status 1 and no bestmove, every other line is dropped, and a search
+without a clock runs until it is stopped.
+
+usage: live_session.py ENGINE
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+BESTMOVE = re.compile(r"^bestmove [a-h][1-8][a-h][1-8][nbrq]?$")
+ITERATION = re.compile(r"^info  nps -?[0-9]+ depth ([0-9]+) ")
+START_MOVES = {"b1a3", "b1c3", "g1f3", "g1h3"} | {f + "2" + f + r for f in "abcdefgh" for r in "34"}
+
+
+class Failure(Exception):
+    pass
+
+
+class Engine:
+    def __init__(self, path, work):
+        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     cwd=work)
+        self.lines = []  # (arrival time, text) of every output line
+        self.stderr = b""
+        self.changed = threading.Condition()
+        self.readers = [threading.Thread(target=self._read_stdout, daemon=True),
+                        threading.Thread(target=self._read_stderr, daemon=True)]
+        for reader in self.readers:
+            reader.start()
+
+    def _read_stdout(self):
+        for raw in self.proc.stdout:
+            with self.changed:
+                self.lines.append((time.monotonic(), raw.decode("latin-1").rstrip("\n")))
+                self.changed.notify_all()
+        with self.changed:
+            self.changed.notify_all()
+
+    def _read_stderr(self):
+        self.stderr = self.proc.stderr.read()
+
+    def send(self, text):
+        self.proc.stdin.write(text.encode())
+        self.proc.stdin.flush()
+        return time.monotonic()
+
+    def wait_for(self, predicate, timeout, what):
+        """Waits for an output line that satisfies predicate; returns its index."""
+        deadline = time.monotonic() + timeout
+        checked = 0
+        with self.changed:
+            while True:
+                for i in range(checked, len(self.lines)):
+                    if predicate(self.lines[i][1]):
+                        return i
+                checked = len(self.lines)
+                left = deadline - time.monotonic()
+                if left <= 0 or (self.proc.poll() is not None and checked == len(self.lines)):
+                    raise Failure("no %s within %.1f s" % (what, timeout))
+                self.changed.wait(min(left, 0.1))
+
+    def wait_for_iteration(self, depth, timeout=10):
+        def reached(line):
+            m = ITERATION.match(line)
+            return m is not None and int(m.group(1)) >= depth
+        return self.wait_for(reached, timeout, "iteration of depth %d" % depth)
+
+    def wait_for_bestmove(self, count=1, timeout=10):
+        seen = []
+        def nth(line):
+            if line.startswith("bestmove"):
+                seen.append(line)
+            return len(seen) >= count
+        return self.wait_for(nth, timeout, "bestmove number %d" % count)
+
+    def text(self, i):
+        with self.changed:
+            return self.lines[i][1]
+
+    def arrival(self, i):
+        with self.changed:
+            return self.lines[i][0]
+
+    def all_lines(self):
+        with self.changed:
+            return [line for _, line in self.lines]
+
+    def finish(self, timeout=5):
+        """Closes the input and returns the exit status."""
+        try:
+            self.proc.stdin.close()
+        except BrokenPipeError:
+            pass
+        return self.wait_exit(timeout)
+
+    def wait_exit(self, timeout=5):
+        try:
+            status = self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("still running %.1f s after its input ended" % timeout)
+        for reader in self.readers:
+            reader.join(timeout)
+        if self.stderr:
+            raise Failure("wrote to standard error: %r" % self.stderr[:200])
+        return status
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def bestmoves(engine):
+    return [line for line in engine.all_lines() if line.startswith("bestmove")]
+
+
+def expect_start_move(line):
+    expect(BESTMOVE.match(line), "malformed %r" % line)
+    expect(line.split()[1] in START_MOVES, "%r is not a move of the start position" % line)
+
+
+def processor_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def stop_ends_an_infinite_search(engine):
+    engine.send("uci\nposition startpos\ngo infinite\n")
+    engine.wait_for_iteration(5)
+    time.sleep(0.3)
+    expect(not bestmoves(engine), "bestmove before stop")
+    sent = engine.send("stop\n")
+    i = engine.wait_for_bestmove()
+    expect(engine.arrival(i) >= sent, "bestmove before stop")
+    expect_start_move(engine.text(i))
+    time.sleep(0.2)
+    expect(len(bestmoves(engine)) == 1, "more than one bestmove: %r" % bestmoves(engine))
+    expect(engine.finish() == 0, "exit status is not 0 at the end of input")
+
+
+def quit_during_a_search(engine):
+    engine.send("uci\nposition startpos\ngo infinite\n")
+    engine.wait_for_iteration(5)
+    time.sleep(0.2)
+    engine.send("quit\n")
+    status = engine.wait_exit()
+    expect(status == 1, "exit status %d after quit, expected 1" % status)
+    expect(not bestmoves(engine), "bestmove after quit: %r" % bestmoves(engine))
+
+
+def lines_during_a_search_are_dropped(engine):
+    engine.send("uci\nposition startpos\ngo infinite\n")
+    engine.wait_for_iteration(5)
+    # None of these may be answered or take effect; the few legal moves of this position would
+    # show in the next search if it were set up.
+    for line in ["isready", "position fen 7k/8/8/8/8/8/8/K7 w - - 0 1", "go depth 1", "uci", "stop ", "stop\r"]:
+        engine.send(line + "\n")
+        time.sleep(0.15)
+    expect(not bestmoves(engine), "the search ended before stop")
+    # Both lines in one write: the search reads stop, the command loop answers isready.
+    sent = engine.send("stop\nisready\n")
+    first = engine.wait_for_bestmove()
+    ready = engine.wait_for(lambda line: line == "readyok ", 5, "readyok")
+    expect(engine.arrival(first) >= sent, "bestmove before stop")
+    expect(ready > first, "readyok before bestmove")
+    expect(engine.text(ready + 1) == "", "no empty line after readyok")
+    engine.send("go depth 1\n")
+    second = engine.wait_for_bestmove(2)
+    expect_start_move(engine.text(first))
+    expect_start_move(engine.text(second))
+    lines = engine.all_lines()
+    expect(lines.count("readyok ") == 1, "%d readyok lines, expected 1" % lines.count("readyok "))
+    expect(lines.count("uciok ") == 1, "uci read during the search was answered")
+    expect(len(bestmoves(engine)) == 2, "%d bestmove lines, expected 2" % len(bestmoves(engine)))
+    expect(engine.finish() == 0, "exit status is not 0 at the end of input")
+
+
+def depth_search_without_clock_runs_until_stopped(engine):
+    engine.send("uci\nposition startpos\ngo depth 30\n")
+    engine.wait_for_iteration(5)
+    start = processor_seconds(engine.proc.pid)
+    deadline = time.monotonic() + 10
+    # Let it use at least 1.5 s of processor time: no clock limit may end it.
+    while processor_seconds(engine.proc.pid) - start < 1.5 and time.monotonic() < deadline:
+        time.sleep(0.1)
+    expect(not bestmoves(engine), "a search without a clock ended by itself: %r" % bestmoves(engine))
+    sent = engine.send("stop\n")
+    i = engine.wait_for_bestmove()
+    expect(engine.arrival(i) >= sent, "bestmove before stop")
+    expect_start_move(engine.text(i))
+    expect(engine.finish() == 0, "exit status is not 0 at the end of input")
+
+
+def movetime_search_ends_by_itself(engine):
+    # T = 0.1 s: the deepening ends after the first iteration of depth 4 or more that takes longer.
+    engine.send("uci\nposition startpos\ngo movetime 300\n")
+    i = engine.wait_for_bestmove(timeout=20)
+    expect_start_move(engine.text(i))
+    depths = [int(m.group(1)) for m in map(ITERATION.match, engine.all_lines()) if m]
+    expect(depths and depths[-1] >= 4, "last iteration %r, expected depth 4 or more" % depths[-1:])
+    expect(engine.finish() == 0, "exit status is not 0 at the end of input")
+
+
+def short_clock_stops_after_depth_four(engine):
+    # T = (0 + 0.1 / 80) / 3 seconds: far less than any iteration, so depth 4 is the last.
+    engine.send("uci\nposition startpos\ngo wtime 100 btime 100\n")
+    i = engine.wait_for_bestmove(timeout=20)
+    expect_start_move(engine.text(i))
+    depths = [int(m.group(1)) for m in map(ITERATION.match, engine.all_lines()) if m]
+    expect(depths == [1, 2, 3, 4], "iterations %r, expected 1 to 4" % depths)
+    expect(engine.finish() == 0, "exit status is not 0 at the end of input")
+
+
+CASES = [stop_ends_an_infinite_search, quit_during_a_search, lines_during_a_search_are_dropped,
+         depth_search_without_clock_runs_until_stopped, movetime_search_ends_by_itself,
+         short_clock_stops_after_depth_four]
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    path = os.path.abspath(sys.argv[1])
+    failed = 0
+    for case in CASES:
+        with tempfile.TemporaryDirectory() as work:
+            engine = Engine(path, work)
+            try:
+                case(engine)
+                print("ok: %s" % case.__name__)
+            except (Failure, BrokenPipeError) as e:
+                failed += 1
+                print("FAIL: %s: %s" % (case.__name__, e))
+                print("    last output: %r" % engine.all_lines()[-3:])
+            finally:
+                engine.kill()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,226 @@
+// The go command: reading the limits, the time budget and the clock's elapsed time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "uci/go.h"
+
+namespace {
+
+GoLimits parse(const std::string& line) {
+    std::vector<char> text(line.begin(), line.end());
+    text.push_back('\0');
+    return parse_go_line(text.data());
+}
+
+GoLimits limits_with(void (*change)(GoLimits&)) {
+    GoLimits limits;
+    change(limits);
+    return limits;
+}
+
+void expect_limits(const GoLimits& got, const GoLimits& want) {
+    EXPECT_EQ(got.depth, want.depth);
+    EXPECT_DOUBLE_EQ(got.wtime, want.wtime);
+    EXPECT_DOUBLE_EQ(got.btime, want.btime);
+    EXPECT_DOUBLE_EQ(got.winc, want.winc);
+    EXPECT_DOUBLE_EQ(got.binc, want.binc);
+    EXPECT_EQ(got.movestogo, want.movestogo);
+    EXPECT_DOUBLE_EQ(got.movetime, want.movetime);
+    EXPECT_EQ(got.infinite, want.infinite);
+}
+
+// The knight moves g1f3 g8f6 f3g1 f6g8 repeated: `moves` listed moves, white to move when even.
+std::string shuffle_position(int moves) {
+    static const char* const cycle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    std::string line = "position startpos moves";
+    for (int i = 0; i < moves; ++i) line += std::string(" ") + cycle[i % 4];
+    return line;
+}
+
+}  // namespace
+
+TEST(GoLine, DefaultsWhenNothingIsGiven) {
+    for (const char* line : {"go", "gox", "go ", "go ponder", "go searchmoves e2e4 d2d4 nodes 100 mate 3"}) {
+        SCOPED_TRACE(line);
+        const GoLimits got = parse(line);
+        expect_limits(got, GoLimits{});
+        EXPECT_EQ(got.depth, 255);
+        EXPECT_DOUBLE_EQ(got.wtime, -1.0);
+        EXPECT_DOUBLE_EQ(got.btime, -1.0);
+        EXPECT_DOUBLE_EQ(got.winc, 0.0);
+        EXPECT_DOUBLE_EQ(got.binc, 0.0);
+        EXPECT_EQ(got.movestogo, -1);
+        EXPECT_DOUBLE_EQ(got.movetime, -1.0);
+        EXPECT_EQ(got.infinite, 0);
+    }
+}
+
+TEST(GoLine, Keywords) {
+    struct Case {
+        const char* line;
+        GoLimits want;
+    };
+    const Case cases[] = {
+        {"go depth 6", limits_with([](GoLimits& l) { l.depth = 6; })},
+        {"go infinite", limits_with([](GoLimits& l) { l.infinite = 1; })},
+        {"go movetime 3000", limits_with([](GoLimits& l) { l.movetime = 3.0; })},
+        {"go wtime 60000 btime 30000 winc 1000 binc 500 movestogo 10", limits_with([](GoLimits& l) {
+             l.wtime = 60.0;
+             l.btime = 30.0;
+             l.winc = 1.0;
+             l.binc = 0.5;
+             l.movestogo = 10;
+         })},
+        {"go   depth    7   ", limits_with([](GoLimits& l) { l.depth = 7; })},
+        {"go depth 3 depth 9", limits_with([](GoLimits& l) { l.depth = 9; })},
+        {"go ponder searchmoves e7e5 depth 2", limits_with([](GoLimits& l) { l.depth = 2; })},
+        {"go infinite depth 1", limits_with([](GoLimits& l) {
+             l.infinite = 1;
+             l.depth = 1;
+         })},
+        {"go nodes 100 mate 2 movetime -1000", limits_with([](GoLimits& l) { l.movetime = -1.0; })},
+        {"go wtime 1500 btime 2", limits_with([](GoLimits& l) {
+             l.wtime = 1.5;
+             l.btime = 0.002;
+         })},
+        // Numbers that are not numbers read as 0.
+        {"go depth x", limits_with([](GoLimits& l) { l.depth = 0; })},
+        {"go wtime x", limits_with([](GoLimits& l) { l.wtime = 0.0; })},
+        {"go movetime 12ab", limits_with([](GoLimits& l) { l.movetime = 0.012; })},
+        // The depth keeps its low byte.
+        {"go depth 256", limits_with([](GoLimits& l) { l.depth = 0; })},
+        {"go depth 255", GoLimits{}},
+        {"go depth 100", limits_with([](GoLimits& l) { l.depth = 100; })},
+        {"go depth -255", limits_with([](GoLimits& l) { l.depth = 1; })},
+        {"go depth -1", GoLimits{}},
+        {"go depth 4294967298", limits_with([](GoLimits& l) { l.depth = 2; })},
+        {"go movestogo 4294967296", limits_with([](GoLimits& l) { l.movestogo = 0; })},
+        // Beyond 64 bits the value saturates at 2^63 - 1, whose low 32 bits read as -1.
+        {"go movetime 99999999999999999999", limits_with([](GoLimits& l) { l.movetime = -0.001; })},
+        // Only blanks separate tokens.
+        {"go depth\t5", GoLimits{}},
+        {"go depth5", GoLimits{}},
+        {"go Depth 5", GoLimits{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        expect_limits(parse(c.line), c.want);
+    }
+}
+
+TEST(GoLine, KeywordAsLastTokenIsIgnored) {
+    struct Case {
+        const char* line;
+        GoLimits want;
+    };
+    const Case cases[] = {
+        {"go depth", GoLimits{}},
+        {"go depth ", GoLimits{}},
+        {"go wtime", GoLimits{}},
+        {"go btime", GoLimits{}},
+        {"go winc", GoLimits{}},
+        {"go binc", GoLimits{}},
+        {"go movestogo", GoLimits{}},
+        {"go movetime", GoLimits{}},
+        {"go wtime 1000 depth", limits_with([](GoLimits& l) { l.wtime = 1.0; })},
+        {"go depth 4 movetime   ", limits_with([](GoLimits& l) { l.depth = 4; })},
+        // A keyword right after a keyword is taken as its value.
+        {"go depth wtime 3000", limits_with([](GoLimits& l) { l.depth = 0; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        expect_limits(parse(c.line), c.want);
+    }
+}
+
+TEST(TimeBudget, Rows) {
+    struct Case {
+        std::string position;
+        const char* go;
+        int max_depth;
+        double budget;
+    };
+    const std::string start = "position startpos";
+    const Case cases[] = {
+        {start, "go depth 6", 6, -1.0},
+        {start, "go depth 6 infinite movetime 3000 wtime 1000", 6, -1.0},
+        {start, "go depth 0", 0, -1.0},
+        {start, "go depth 256", 0, -1.0},
+        {start, "go depth 100", 100, -1.0},
+        {start, "go infinite", 50, -1.0},
+        {start, "go infinite movetime 3000", 50, -1.0},
+        {start, "go movetime 3000", 50, 1.0},
+        {start, "go movetime 3000 wtime 1000 btime 1000", 50, 1.0},
+        {start, "go movetime 0", 50, 0.0},
+        {start, "go", 0, -1.0},
+        {start, "go depth 255", 0, -1.0},
+        {start, "go winc 1000 binc 1000", 0, -1.0},
+        {start, "go wtime -1000 btime -1000", 0, -1.0},
+        {start, "go movestogo 511", 0, -1.0},
+        {start, "go movestogo 10", 50, (0.0 + -1.0 / 80) / 3},
+        {start, "go wtime 60000 btime 60000", 50, (60.0 / 80) / 3},
+        {shuffle_position(20), "go wtime 60000 btime 60000 winc 1000 binc 1000", 50, (1.0 + 60.0 / 70) / 3},
+        {shuffle_position(119), "go wtime 60000 btime 60000 winc 1000 binc 500", 50, (0.5 + 60.0 / 21) / 3},
+        {shuffle_position(120), "go wtime 60000 btime 60000 winc 1000 binc 1000", 50, (1.0 + 60.0 / 20) / 3},
+        {shuffle_position(130), "go wtime 60000 btime 60000 winc 1000 binc 1000", 50, (1.0 + 60.0 / 20) / 3},
+        // Black to move without a time of its own.
+        {"position startpos moves e2e4", "go wtime 5000", 50, (0.0 + -1.0 / 80) / 3},
+        {"position startpos moves e2e4", "go wtime 5000 winc 2000", 50, (0.0 + -1.0 / 80) / 3},
+        {"position startpos moves e2e4", "go btime 8000 binc 2000", 50, (2.0 + 8.0 / 80) / 3},
+    };
+    ensure_keys();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position.substr(0, 40) + " / " + c.go);
+        Board board{};
+        testing::internal::CaptureStdout();
+        position_command(board, c.position.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        const GoLimits l = parse(c.go);
+        const TimeBudget t = compute_time_budget(board, l.depth, l.movestogo, l.infinite, l.wtime, l.btime, l.winc,
+                                                 l.binc, l.movetime);
+        EXPECT_EQ(t.max_depth, c.max_depth);
+        EXPECT_DOUBLE_EQ(t.budget, c.budget);
+    }
+}
+
+TEST(Clock, ElapsedSecondsHasAFloor) {
+    struct Case {
+        int64_t start, now;
+        double seconds;
+    };
+    const Case cases[] = {
+        {0, 0, 0.01},
+        {0, 4000, 0.01},
+        {1000000, 1009999, 0.01},
+        {0, 10000, 0.01},
+        {0, 10001, 0.010001},
+        {0, 2500000, 2.5},
+        {5000000, 1000000, 0.01},           // a clock that went backwards
+        {0, 5000000000000LL, 5000000.0},    // far beyond 32 bits of microseconds
+        {-3000000, 3000000, 6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.now);
+        EXPECT_DOUBLE_EQ(elapsed_seconds(SearchClock{c.start, c.now}), c.seconds);
+    }
+}
+
+TEST(Clock, CountsProcessorMicroseconds) {
+    // One thread busy for 60 ms of wall time uses at most that much processor time, and some.
+    SearchClock clock{0, 0};
+    read_clock(clock);
+    const int64_t first = clock.now;
+    const auto wall_start = std::chrono::steady_clock::now();
+    volatile unsigned sink = 0;
+    while (std::chrono::steady_clock::now() - wall_start < std::chrono::milliseconds(60)) sink = sink + 1;
+    const auto wall =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - wall_start);
+    read_clock(clock);
+    EXPECT_GE(first, 0);
+    EXPECT_GT(clock.now, first);
+    EXPECT_LE(clock.now - first, wall.count() + 20000);
+}
