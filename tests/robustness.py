@@ -270,6 +270,10 @@ def cases():
                "position fen r1q1k1qr/8/2q2q2/8/8/2Q2Q2/8/R1Q1K1QR w - - 0 1\ngo depth 5\n"
                "position fen qqqqkqqq/8/8/8/8/8/8/QQQQKQQQ w - - 0 1\ngo depth 4\n"
                "position fen 1k6/8/q1q1q3/8/8/3Q1Q1Q/8/6K1 b - - 0 1\ngo depth 6\n", timeout=60)
+    # Fifteen queens a side: each horizon node's capture search would take hours without its budget.
+    yield Case("capture searches of fifteen queens a side end", uci +
+               "position fen qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1\ngo depth 1\n"
+               "position fen rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR b - - 0 1\ngo depth 1\n", timeout=60)
 
 
 def main():
