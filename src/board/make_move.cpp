@@ -17,22 +17,20 @@ void save_undo(const Board& board, MoveUndo& undo) {
 // Moving a piece of one colour from one square to another, by its type on the from-square.
 inline void shift_white(Board& b, int from, int to) {
     const uint8_t p = b.white_name_from_coord[from];
-    b.all_white_piece ^= square_bit[from];
-    b.white_piece[p] ^= square_bit[from];
+    const Bitboard both = square_bit[from] | square_bit[to];
+    b.all_white_piece ^= both;
+    b.white_piece[p] ^= both;
     b.white_name_from_coord[to] = p;
     b.white_name_from_coord[from] = 0;
-    b.all_white_piece ^= square_bit[to];
-    b.white_piece[p] ^= square_bit[to];
 }
 
 inline void shift_black(Board& b, int from, int to) {
     const uint8_t p = b.black_name_from_coord[from];
-    b.all_black_piece ^= square_bit[from];
-    b.black_piece[p] ^= square_bit[from];
+    const Bitboard both = square_bit[from] | square_bit[to];
+    b.all_black_piece ^= both;
+    b.black_piece[p] ^= both;
     b.black_name_from_coord[to] = p;
     b.black_name_from_coord[from] = 0;
-    b.all_black_piece ^= square_bit[to];
-    b.black_piece[p] ^= square_bit[to];
 }
 
 // Taking a piece off the board, with its material.

@@ -35,8 +35,9 @@ static void bring_to(MoveList& list, Move move, int position) {
 
 void killers_to_front(const Killers& k, MoveList& list, uint8_t ply, uint8_t start) {
     const Move k1 = k.first[ply], k2 = k.second[ply];
-    bring_to(list, k1, start);
-    bring_to(list, k2, start + 1);
+    // An empty slot (0) matches no move.
+    if (k1) bring_to(list, k1, start);
+    if (k2) bring_to(list, k2, start + 1);
 }
 
 void update_killers(Killers& k, const uint8_t& index, const MoveList& list, uint8_t ply) {
