@@ -30,22 +30,28 @@ int black_shelter_penalty(Bitboard pawns, int bk) {
     return shelter_penalty * (pawns_in_three[counted] - pawns_in_three[present & counted]);
 }
 
+// Rook squares that a king on its first rank shuts in: g1/h1 for a king on f1 or g1, a1/b1 for a
+// king on b1, c1 or d1 (the same on the eighth rank for black); no king square has both.
+constexpr SquareTable make_trapping_rooks(int rank) {
+    SquareTable table{};
+    const int base = 8 * rank;
+    table[base + 5] = table[base + 6] = square_bit[base + 6] | square_bit[base + 7];
+    table[base + 1] = table[base + 2] = table[base + 3] = square_bit[base + 0] | square_bit[base + 1];
+    return table;
+}
+constexpr SquareTable white_trapping_rooks = make_trapping_rooks(0);
+constexpr SquareTable black_trapping_rooks = make_trapping_rooks(7);
+
 int white_king_term(const Board& b, int wk, int black_material) {
     if (black_material <= end_game_material) return white_king_end_table[wk];
-    int score = 0;
-    const Bitboard rooks = b.white_piece[ROOK];
-    if ((rooks & (square_bit[6] | square_bit[7])) && (wk == 5 || wk == 6)) score -= trapped_rook_penalty;
-    if ((rooks & (square_bit[0] | square_bit[1])) && (wk == 1 || wk == 2 || wk == 3)) score -= trapped_rook_penalty;
-    return score + white_king_middle_table[wk] - white_shelter_penalty(b.white_piece[PAWN], wk);
+    const int trapped = (b.white_piece[ROOK] & white_trapping_rooks[wk]) ? trapped_rook_penalty : 0;
+    return white_king_middle_table[wk] - trapped - white_shelter_penalty(b.white_piece[PAWN], wk);
 }
 
 int black_king_term(const Board& b, int bk, int white_material) {
     if (white_material <= end_game_material) return -black_king_end_table[bk];
-    int score = 0;
-    const Bitboard rooks = b.black_piece[ROOK];
-    if ((rooks & (square_bit[62] | square_bit[63])) && (bk == 61 || bk == 62)) score += trapped_rook_penalty;
-    if ((rooks & (square_bit[56] | square_bit[57])) && (bk == 57 || bk == 58 || bk == 59)) score += trapped_rook_penalty;
-    return score - (black_king_middle_table[bk] - black_shelter_penalty(b.black_piece[PAWN], bk));
+    const int trapped = (b.black_piece[ROOK] & black_trapping_rooks[bk]) ? trapped_rook_penalty : 0;
+    return trapped - (black_king_middle_table[bk] - black_shelter_penalty(b.black_piece[PAWN], bk));
 }
 
 // Pawn placement tables: the end table, or in the middle game the one of the own king's wing.
