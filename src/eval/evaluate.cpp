@@ -150,8 +150,11 @@ PawnCacheEntry pawn_cache[1 << pawn_cache_bits];
 
 int cached_pawn_terms(Bitboard white_pawns, Bitboard black_pawns, uint8_t white_table, uint8_t black_table) {
     const uint8_t tables = static_cast<uint8_t>(white_table | black_table << 2 | 0x10);
-    const uint64_t mix = (white_pawns * 0x9E3779B97F4A7C15ULL) ^ (black_pawns * 0xC2B2AE3D27D4EB4FULL) ^ tables;
-    PawnCacheEntry& entry = pawn_cache[mix >> (64 - pawn_cache_bits)];
+    // An index from 32-bit products, which the 32-bit build computes as cheaply as the 64-bit one.
+    const uint32_t white_fold = static_cast<uint32_t>(white_pawns) ^ static_cast<uint32_t>(white_pawns >> 32);
+    const uint32_t black_fold = static_cast<uint32_t>(black_pawns) ^ static_cast<uint32_t>(black_pawns >> 32);
+    const uint32_t mix = (white_fold * 0x9E3779B1u) ^ (black_fold * 0x85EBCA77u) ^ (tables * 0xC2B2AE3Du);
+    PawnCacheEntry& entry = pawn_cache[mix >> (32 - pawn_cache_bits)];
     if (entry.tables != tables || entry.white_pawns != white_pawns || entry.black_pawns != black_pawns) {
         entry.white_pawns = white_pawns;
         entry.black_pawns = black_pawns;
