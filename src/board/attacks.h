@@ -1,18 +1,104 @@
 // Attack tests, looking outward from the attacked square. Each returns 0 when the square is
 // not attacked, otherwise the type of the first attacker found (rook lines, bishop lines,
-// knights, king, pawns). A side without a king is never in check.
+// knights, king, pawns). A side without a king is never in check. They run after every move of
+// the search, so they are defined here, to be inlined where they are used.
 #pragma once
 
 #include "board/board.h"
+#include "board/tables.h"
 
-uint8_t white_king_attacked(const Board& board);
-uint8_t black_king_attacked(const Board& board);
+namespace attack_steps {
+
+// The type on the nearest occupied square when it is the given slider or a queen of the attacker.
+inline uint8_t slider_on(const uint8_t* attacker_map, int b, uint8_t slider) {
+    if (b < 0) return 0;
+    const uint8_t type = attacker_map[b];
+    return (type == slider || type == QUEEN) ? type : 0;
+}
+
+// Rook lines (north, west, south, east), bishop lines (north-east, north-west, south-west,
+// south-east), knights, king; the scans of a kind of line are skipped when no attacker of that
+// kind stands anywhere on those lines.
+inline uint8_t piece_attacker(const Board& board, int s, const uint8_t* map, const Bitboard* attackers) {
+    const Bitboard occupied = board.all_piece;
+    if (rook_lines[s] & (attackers[ROOK] | attackers[QUEEN])) {
+        if (uint8_t t = slider_on(map, nearest_rising(ray_north, s, occupied), ROOK)) return t;
+        if (uint8_t t = slider_on(map, nearest_falling(ray_west, s, occupied), ROOK)) return t;
+        if (uint8_t t = slider_on(map, nearest_falling(ray_south, s, occupied), ROOK)) return t;
+        if (uint8_t t = slider_on(map, nearest_rising(ray_east, s, occupied), ROOK)) return t;
+    }
+    if (bishop_lines[s] & (attackers[BISHOP] | attackers[QUEEN])) {
+        if (uint8_t t = slider_on(map, nearest_rising(ray_north_east, s, occupied), BISHOP)) return t;
+        if (uint8_t t = slider_on(map, nearest_rising(ray_north_west, s, occupied), BISHOP)) return t;
+        if (uint8_t t = slider_on(map, nearest_falling(ray_south_west, s, occupied), BISHOP)) return t;
+        if (uint8_t t = slider_on(map, nearest_falling(ray_south_east, s, occupied), BISHOP)) return t;
+    }
+    if (knight_moves[s] & attackers[KNIGHT]) return KNIGHT;
+    if (king_moves[s] & attackers[KING]) return KING;
+    return 0;
+}
+
+}  // namespace attack_steps
+
+inline uint8_t white_king_attacked(const Board& board) {
+    using namespace attack_steps;
+    if (!board.white_piece[KING]) return 0;
+    const int k = lowest_bit(board.white_piece[KING]);
+    const uint8_t* map = board.black_name_from_coord;
+    if (uint8_t t = piece_attacker(board, k, map, board.black_piece)) return t;
+    if (k <= 55) {
+        if (file_of(k) != 0 && map[k + 7] == PAWN) return PAWN;
+        if (file_of(k) != 7 && map[k + 9] == PAWN) return PAWN;
+    }
+    return 0;
+}
+
+inline uint8_t black_king_attacked(const Board& board) {
+    using namespace attack_steps;
+    if (!board.black_piece[KING]) return 0;
+    const int k = lowest_bit(board.black_piece[KING]);
+    const uint8_t* map = board.white_name_from_coord;
+    if (uint8_t t = piece_attacker(board, k, map, board.white_piece)) return t;
+    if (k >= 14) {
+        if (file_of(k) != 7 && map[k - 7] == PAWN) return PAWN;
+        if (file_of(k) != 0 && map[k - 9] == PAWN) return PAWN;
+    }
+    return 0;
+}
 
 // For the squares a king passes while castling (rank 1 for white, rank 8 for black).
-uint8_t castling_square_attacked_by_black(int square, const Board& board);
-uint8_t castling_square_attacked_by_white(int square, const Board& board);
+inline uint8_t castling_square_attacked_by_black(int s, const Board& board) {
+    using namespace attack_steps;
+    const uint8_t* map = board.black_name_from_coord;
+    if (uint8_t t = piece_attacker(board, s, map, board.black_piece)) return t;
+    if (map[s + 7] == PAWN || map[s + 9] == PAWN) return PAWN;
+    return 0;
+}
+
+inline uint8_t castling_square_attacked_by_white(int s, const Board& board) {
+    using namespace attack_steps;
+    const uint8_t* map = board.white_name_from_coord;
+    if (uint8_t t = piece_attacker(board, s, map, board.white_piece)) return t;
+    if (map[s - 7] == PAWN || map[s - 9] == PAWN) return PAWN;
+    return 0;
+}
 
 // Check extension: in_check = 1 and new_depth = depth + 1 when the king is attacked,
 // otherwise in_check = 0 and new_depth unchanged.
-void extend_if_white_in_check(const Board& board, uint8_t depth, uint8_t& new_depth, uint8_t& in_check);
-void extend_if_black_in_check(const Board& board, uint8_t depth, uint8_t& new_depth, uint8_t& in_check);
+inline void extend_if_white_in_check(const Board& board, uint8_t depth, uint8_t& new_depth, uint8_t& in_check) {
+    if (white_king_attacked(board)) {
+        in_check = 1;
+        new_depth = static_cast<uint8_t>(depth + 1);
+    } else {
+        in_check = 0;
+    }
+}
+
+inline void extend_if_black_in_check(const Board& board, uint8_t depth, uint8_t& new_depth, uint8_t& in_check) {
+    if (black_king_attacked(board)) {
+        in_check = 1;
+        new_depth = static_cast<uint8_t>(depth + 1);
+    } else {
+        in_check = 0;
+    }
+}
