@@ -46,11 +46,7 @@ inline uint8_t white_king_attacked(const Board& board) {
     const int k = lowest_bit(board.white_piece[KING]);
     const uint8_t* map = board.black_name_from_coord;
     if (uint8_t t = piece_attacker(board, k, map, board.black_piece)) return t;
-    if (k <= 55) {
-        if (file_of(k) != 0 && map[k + 7] == PAWN) return PAWN;
-        if (file_of(k) != 7 && map[k + 9] == PAWN) return PAWN;
-    }
-    return 0;
+    return (black_pawns_attacking[k] & board.black_piece[PAWN]) ? PAWN : 0;
 }
 
 inline uint8_t black_king_attacked(const Board& board) {
@@ -59,11 +55,7 @@ inline uint8_t black_king_attacked(const Board& board) {
     const int k = lowest_bit(board.black_piece[KING]);
     const uint8_t* map = board.white_name_from_coord;
     if (uint8_t t = piece_attacker(board, k, map, board.white_piece)) return t;
-    if (k >= 14) {
-        if (file_of(k) != 7 && map[k - 7] == PAWN) return PAWN;
-        if (file_of(k) != 0 && map[k - 9] == PAWN) return PAWN;
-    }
-    return 0;
+    return (white_pawns_attacking[k] & board.white_piece[PAWN]) ? PAWN : 0;
 }
 
 // For the squares a king passes while castling (rank 1 for white, rank 8 for black).

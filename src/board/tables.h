@@ -136,6 +136,24 @@ constexpr SquareTable make_union(const SquareTable& a, const SquareTable& b, con
 }
 }  // namespace tables_detail
 
+// The squares from which an enemy pawn attacks a king on square k, as the king tests look at them:
+// black pawns on k + 7 and k + 9 for a white king below rank 8, white pawns on k - 7 and k - 9 for
+// a black king on square 14 or above (without the capture that would wrap around the board edge).
+namespace tables_detail {
+constexpr SquareTable make_pawn_attackers(int forward, int lowest_king, int highest_king) {
+    SquareTable table{};
+    for (int k = lowest_king; k <= highest_king; ++k) {
+        const int left = k + forward - 1, right = k + forward + 1;  // the squares on the files left and right
+        if ((k & 7) != 0) table[k] |= Bitboard{1} << left;
+        if ((k & 7) != 7) table[k] |= Bitboard{1} << right;
+    }
+    return table;
+}
+}  // namespace tables_detail
+
+inline constexpr SquareTable black_pawns_attacking = tables_detail::make_pawn_attackers(8, 0, 55);
+inline constexpr SquareTable white_pawns_attacking = tables_detail::make_pawn_attackers(-8, 14, 63);
+
 // All squares on the rook lines and on the bishop lines through a square.
 inline constexpr SquareTable rook_lines = tables_detail::make_union(ray_north, ray_west, ray_south, ray_east);
 inline constexpr SquareTable bishop_lines =
