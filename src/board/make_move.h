@@ -3,6 +3,9 @@
 // for every move of the search, so they are defined here, to be inlined where they are used.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "board/board.h"
 #include "board/move.h"
 #include "board/tables.h"
@@ -21,15 +24,10 @@ struct MoveUndo {
 // Steps shared by the four operations.
 namespace make_move_steps {
 
-inline void save_undo(const Board& board, MoveUndo& undo) {
-    undo.taking_passage_yes = board.taking_passage_yes;
-    undo.taking_passage_x = board.taking_passage_x;
-    undo.taking_passage_y = board.taking_passage_y;
-    undo.castling_Q = board.castling_Q;
-    undo.castling_K = board.castling_K;
-    undo.castling_q = board.castling_q;
-    undo.castling_k = board.castling_k;
-}
+// The seven fields stand in the board in the order of MoveUndo, so they are copied in one piece.
+static_assert(offsetof(Board, castling_k) - offsetof(Board, taking_passage_yes) == sizeof(MoveUndo) - 1,
+              "the en passant and castling fields are consecutive bytes");
+inline void save_undo(const Board& board, MoveUndo& undo) { std::memcpy(&undo, &board.taking_passage_yes, sizeof undo); }
 
 // Moving a piece of one colour from one square to another, by its type on the from-square.
 inline void shift_white(Board& b, int from, int to) {
@@ -117,28 +115,6 @@ inline void black_rights_after_move(Board& b, int from, int to) {
     }
 }
 
-inline void restore_white_rights(Board& b, const MoveUndo& u, int from, int to) {
-    const uint8_t p = b.white_name_from_coord[to];
-    if (p == KING) {
-        b.castling_Q = u.castling_Q;
-        b.castling_K = u.castling_K;
-    } else if (p == ROOK) {
-        if (from == 0) b.castling_Q = u.castling_Q;
-        if (from == 7) b.castling_K = u.castling_K;
-    }
-}
-
-inline void restore_black_rights(Board& b, const MoveUndo& u, int from, int to) {
-    const uint8_t p = b.black_name_from_coord[to];
-    if (p == KING) {
-        b.castling_q = u.castling_q;
-        b.castling_k = u.castling_k;
-    } else if (p == ROOK) {
-        if (from == 56) b.castling_q = u.castling_q;
-        if (from == 63) b.castling_k = u.castling_k;
-    }
-}
-
 // A rook captured on its home square takes the opponent's right with it.
 inline void black_rights_after_capture(Board& b, uint32_t captured, int to) {
     if (captured != ROOK) return;
@@ -152,17 +128,10 @@ inline void white_rights_after_capture(Board& b, uint32_t captured, int to) {
     if (to == 7) b.castling_K = 0;
 }
 
-inline void restore_black_rights_after_capture(Board& b, const MoveUndo& u, uint32_t captured, int to) {
-    if (captured != ROOK) return;
-    if (to == 56) b.castling_q = u.castling_q;
-    if (to == 63) b.castling_k = u.castling_k;
-}
-
-inline void restore_white_rights_after_capture(Board& b, const MoveUndo& u, uint32_t captured, int to) {
-    if (captured != ROOK) return;
-    if (to == 0) b.castling_Q = u.castling_Q;
-    if (to == 7) b.castling_K = u.castling_K;
-}
+// Taking a move back restores the seven fields of the undo record as a whole: the make changes
+// only fields among them, and every move made after it has been taken back, so the fields that
+// the make left alone still hold the values of the record.
+inline void restore_undo(Board& board, const MoveUndo& undo) { std::memcpy(&board.taking_passage_yes, &undo, sizeof undo); }
 
 }  // namespace make_move_steps
 
@@ -298,32 +267,21 @@ inline void unmake_move_white(Board& b, const uint8_t& index, const MoveUndo& un
     const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
     const uint32_t captured = move_captured(m), kind = move_kind(m);
     b.colour_move = WHITE;
-    b.taking_passage_yes = undo.taking_passage_yes;
+    restore_undo(b, undo);
     switch (kind) {
     case kind_quiet:
-        if (b.white_name_from_coord[to] == PAWN && to - from == 16) {
-            b.taking_passage_x = undo.taking_passage_x;
-            b.taking_passage_y = undo.taking_passage_y;
-        }
-        restore_white_rights(b, undo, from, to);
         shift_white(b, to, from);
         break;
     case kind_capture:
-        restore_white_rights(b, undo, from, to);
-        restore_black_rights_after_capture(b, undo, captured, to);
         shift_white(b, to, from);
         put_black(b, captured, to);
         add_material(b.value_black_material, piece_value[captured]);
         break;
     case kind_castling_queen_side:
-        b.castling_Q = undo.castling_Q;
-        b.castling_K = undo.castling_K;
         shift_white(b, to, from);
         shift_white(b, 3, 0);
         break;
     case kind_castling_king_side:
-        b.castling_Q = undo.castling_Q;
-        b.castling_K = undo.castling_K;
         shift_white(b, to, from);
         shift_white(b, 5, 7);
         break;
@@ -344,7 +302,6 @@ inline void unmake_move_white(Board& b, const uint8_t& index, const MoveUndo& un
     case kind_capture_promotion_bishop:
     case kind_capture_promotion_rook:
     case kind_capture_promotion_queen:
-        restore_black_rights_after_capture(b, undo, captured, to);
         add_material(b.value_white_material, -(piece_value[b.white_name_from_coord[to]] - 100));
         take_white(b, to);
         put_white(b, PAWN, from);
@@ -363,32 +320,21 @@ inline void unmake_move_black(Board& b, const uint8_t& index, const MoveUndo& un
     const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
     const uint32_t captured = move_captured(m), kind = move_kind(m);
     b.colour_move = BLACK;
-    b.taking_passage_yes = undo.taking_passage_yes;
+    restore_undo(b, undo);
     switch (kind) {
     case kind_quiet:
-        if (b.black_name_from_coord[to] == PAWN && to - from == -16) {
-            b.taking_passage_x = undo.taking_passage_x;
-            b.taking_passage_y = undo.taking_passage_y;
-        }
-        restore_black_rights(b, undo, from, to);
         shift_black(b, to, from);
         break;
     case kind_capture:
-        restore_black_rights(b, undo, from, to);
-        restore_white_rights_after_capture(b, undo, captured, to);
         shift_black(b, to, from);
         put_white(b, captured, to);
         add_material(b.value_white_material, piece_value[captured]);
         break;
     case kind_castling_queen_side:
-        b.castling_q = undo.castling_q;
-        b.castling_k = undo.castling_k;
         shift_black(b, to, from);
         shift_black(b, 59, 56);
         break;
     case kind_castling_king_side:
-        b.castling_q = undo.castling_q;
-        b.castling_k = undo.castling_k;
         shift_black(b, to, from);
         shift_black(b, 61, 63);
         break;
@@ -409,7 +355,6 @@ inline void unmake_move_black(Board& b, const uint8_t& index, const MoveUndo& un
     case kind_capture_promotion_bishop:
     case kind_capture_promotion_rook:
     case kind_capture_promotion_queen:
-        restore_white_rights_after_capture(b, undo, captured, to);
         add_material(b.value_black_material, -(piece_value[b.black_name_from_coord[to]] - 100));
         take_black(b, to);
         put_black(b, PAWN, from);
