@@ -18,7 +18,8 @@ NPS = re.compile(rb" nps -?[0-9]+")
 def run(engine, script):
     with tempfile.TemporaryDirectory() as work, open(script, "rb") as stdin:
         result = subprocess.run([engine], stdin=stdin, cwd=work, capture_output=True, timeout=600)
-    return NPS.sub(b" nps <nps>", result.stdout), result.returncode
+    # The engine writes nothing to standard error; a sanitizer report would.
+    return NPS.sub(b" nps <nps>", result.stdout), result.returncode, result.stderr
 
 
 def main():
@@ -28,8 +29,12 @@ def main():
     engine64, engine32, scripts = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3:]
     failed = 0
     for script in scripts:
-        out64, rc64 = run(engine64, script)
-        out32, rc32 = run(engine32, script)
+        out64, rc64, err64 = run(engine64, script)
+        out32, rc32, err32 = run(engine32, script)
+        if err64 or err32:
+            failed += 1
+            print("STDERR NOT EMPTY: %s\n%s%s" % (script, err64.decode("latin-1"), err32.decode("latin-1")))
+            continue
         if out64 == out32 and rc64 == rc32:
             print("same: %s (%d lines)" % (script, out64.count(b"\n")))
             continue

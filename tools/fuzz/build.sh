@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the UCI fuzz target with clang: libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
+# compiled from the engine sources directly (all of src/ but main.cpp) and the harness.
+# usage: tools/fuzz/build.sh [OUTPUT_DIR]   (default build-fuzz; the program is OUTPUT_DIR/uci_fuzzer)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+out="${1:-$root/build-fuzz}"
+cxx="${FUZZ_CXX:-clang++}"
+jobs=$(nproc 2>/dev/null || echo 2)
+mkdir -p "$out/obj"
+
+sanitizers=(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+flags=(-std=c++17 -O1 -g -Wall -Wextra -I"$root/src" "${sanitizers[@]}")
+
+sources=("$root/tools/fuzz/uci_fuzzer.cpp")
+while IFS= read -r f; do sources+=("$f"); done < <(find "$root/src" -name '*.cpp' ! -path "$root/src/main.cpp" | sort)
+
+objects=()
+running=0
+for src in "${sources[@]}"; do
+  rel="${src#"$root"/}"
+  obj="$out/obj/${rel//\//_}.o"
+  objects+=("$obj")
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+done
+while [ "$running" -gt 0 ]; do
+  wait -n
+  running=$((running - 1))
+done
+
+"$cxx" "${sanitizers[@]}" -fsanitize=fuzzer "${objects[@]}" -o "$out/uci_fuzzer.tmp"
+mv "$out/uci_fuzzer.tmp" "$out/uci_fuzzer"
+echo "built $out/uci_fuzzer"

@@ -1,0 +1,143 @@
+// libFuzzer target: the input bytes are a UCI session, cut into lines at line feeds, and every
+// line goes through the engine's own command handling (run_command), after a "uci" of its own.
+//
+// What the harness changes, and why:
+// - Every input starts from the same state: a cleared board and search records, and rand()
+//   back at its start, so that the piece keys drawn by "uci" are those of a fresh process and a
+//   saved input replays the same way on its own.
+// - "quit" ends the session (the engine would end the process there), and so does a line that
+//   the command loop could not read (longer than its buffer).
+// - "setoption" lines whose Hash value asks for more than a few megabytes are dropped: the
+//   table would take up to 768 MB per input. (The other fatal stop, a resize before the first
+//   uci, cannot happen: the session starts with uci and nothing but quit releases the table.)
+// - Every go is kept to a small depth: a go whose own depth is small enough runs as it is; any
+//   other one gets " 0 depth N" appended. A keyword left last on the line takes the 0 as its
+//   value, and a given depth decides the limits before any clock or infinite does, so the
+//   search ends after N iterations however the line was written. Deeper searches are bounded
+//   too, only slower than a fuzzer can afford.
+// - A go is skipped while the board holds more than 16 pieces or 8 pawns of one colour, or more
+//   than 3 pawns of one colour one step from promotion (the position and move handling still
+//   run on such boards). The quiescence search follows every capture and promotion; that stays
+//   fast on the boards of real games but grows exponentially with the pieces in contact and the
+//   promotions on offer. Its node budget per horizon node bounds such boards, but at seconds per
+//   search, more than a fuzzer can afford: before the budget, at depth 1 a board with 23 black
+//   pieces and 17 captures at the root took 20 s in the Release build; at depth 3, white pawns on
+//   a7..f7 facing black pawns on a2..f2 with full back ranks took 66 s, with five pawns a side 0.3 s.
+// - Standard input is /dev/null, so the poll during a search finds the end of input at once
+//   (the lines that a real session would send during a search are run as commands after it),
+//   and standard output goes to /dev/null.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "board/board.h"
+#include "hash/hash_table.h"
+#include "hash/zobrist.h"
+#include "search/control.h"
+#include "search/ordering.h"
+#include "search/pv.h"
+#include "search/root.h"
+#include "uci/command_loop.h"
+#include "uci/go.h"
+#include "uci/line_input.h"
+
+namespace {
+
+// Depth 3 by default; UCI_FUZZ_DEPTH=N (1..8) lets a longer run reach the null move and the
+// reductions, which need more plies. A saved input replays with the depth it was found with.
+int max_search_depth = 3;
+constexpr int32_t max_hash_megabytes = 8;
+
+// Room for the appended depth within the go record's copy of the line.
+constexpr std::size_t longest_line = line_buffer_size - 1 - 16;
+
+bool begins_with(const std::string& line, const char* text) { return line.compare(0, std::strlen(text), text) == 0; }
+
+// The depth that the engine would read from this go line (255 when none is given).
+int given_depth(const std::string& line) {
+    static GoRecord copy;
+    std::strncpy(copy.line, line.c_str(), sizeof copy.line - 1);
+    copy.line[sizeof copy.line - 1] = '\0';
+    return parse_go_line(copy.line).depth;
+}
+
+// At most 16 pieces and 8 pawns of each colour, as in a game, and at most 3 pawns of each
+// colour on the rank before promotion.
+bool searchable(const Board& board) {
+    constexpr Bitboard rank_2 = 0x000000000000FF00ULL, rank_7 = 0x00FF000000000000ULL;
+    const auto count = [](Bitboard set) { return __builtin_popcountll(set); };
+    return count(board.all_white_piece) <= 16 && count(board.all_black_piece) <= 16 &&
+           count(board.white_piece[PAWN]) <= 8 && count(board.black_piece[PAWN]) <= 8 &&
+           count(board.white_piece[PAWN] & rank_7) <= 3 && count(board.black_piece[PAWN] & rank_2) <= 3;
+}
+
+void reset_engine_state() {
+    std::srand(1);
+    clear_board(current_board());
+    free_hash_table(hash_table);
+    hash_table = HashTable{};
+    zobrist = ZobristKeys{};
+    pv_table = PvTable{};
+    root_stats = RootStats{};
+    clear_killers(killers);
+    search_control.stop = 0;
+    search_control.poll_count = 0;
+    search_control.nodes = 0;
+    search_control.time_limit = 0;
+}
+
+// Runs one line as the command loop would; false when the session ends here.
+bool run_line(std::string line) {
+    // The command loop sees the line up to its first zero byte.
+    line.resize(std::strlen(line.c_str()));
+    if (line == "quit") return false;
+    if (begins_with(line, "setoption ")) {
+        const uint16_t megabytes = static_cast<uint16_t>(parse_hash_value(line.c_str()));
+        if (megabytes > max_hash_megabytes) return true;
+    }
+    if (begins_with(line, "go")) {
+        if (!searchable(current_board())) return true;
+        if (given_depth(line) > max_search_depth) line += " 0 depth " + std::to_string(max_search_depth);
+    }
+    run_command(line.c_str());
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (const char* depth = std::getenv("UCI_FUZZ_DEPTH")) {
+        const int d = std::atoi(depth);
+        if (d >= 1 && d <= 8) max_search_depth = d;
+    }
+    const int null_fd = open("/dev/null", O_RDWR);
+    if (null_fd < 0) {
+        std::perror("/dev/null");
+        std::exit(2);
+    }
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    close(null_fd);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    reset_engine_state();
+    run_command("uci");
+    const char* text = reinterpret_cast<const char*>(data);
+    std::size_t start = 0;
+    while (start < size) {
+        const void* feed = std::memchr(text + start, '\n', size - start);
+        const std::size_t end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - text) : size;
+        if (end - start > longest_line) break;
+        if (!run_line(std::string(text + start, end - start))) break;
+        start = end + 1;
+    }
+    std::fflush(stdout);
+    return 0;
+}
