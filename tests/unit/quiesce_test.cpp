@@ -13,16 +13,6 @@ namespace {
 
 constexpr Move untouched = 0xFFFFFFFFu;  // no real move word
 
-bool same_position(const Board& a, const Board& b) {
-    return a.all_piece == b.all_piece && a.all_white_piece == b.all_white_piece &&
-           a.all_black_piece == b.all_black_piece &&
-           std::memcmp(a.white_piece, b.white_piece, sizeof a.white_piece) == 0 &&
-           std::memcmp(a.black_piece, b.black_piece, sizeof a.black_piece) == 0 &&
-           std::memcmp(a.white_name_from_coord, b.white_name_from_coord, sizeof a.white_name_from_coord) == 0 &&
-           std::memcmp(a.black_name_from_coord, b.black_name_from_coord, sizeof a.black_name_from_coord) == 0 &&
-           a.value_white_material == b.value_white_material && a.value_black_material == b.value_black_material &&
-           a.colour_move == b.colour_move && a.taking_passage_yes == b.taking_passage_yes && a.hash_key == b.hash_key;
-}
 
 class Quiescence : public testing::Test {
 protected:

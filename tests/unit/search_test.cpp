@@ -54,19 +54,6 @@ protected:
     }
 };
 
-bool same_position(const Board& a, const Board& b) {
-    return a.all_piece == b.all_piece && a.all_white_piece == b.all_white_piece &&
-           a.all_black_piece == b.all_black_piece &&
-           std::memcmp(a.white_piece, b.white_piece, sizeof a.white_piece) == 0 &&
-           std::memcmp(a.black_piece, b.black_piece, sizeof a.black_piece) == 0 &&
-           std::memcmp(a.white_name_from_coord, b.white_name_from_coord, sizeof a.white_name_from_coord) == 0 &&
-           std::memcmp(a.black_name_from_coord, b.black_name_from_coord, sizeof a.black_name_from_coord) == 0 &&
-           a.value_white_material == b.value_white_material && a.value_black_material == b.value_black_material &&
-           a.colour_move == b.colour_move && a.taking_passage_yes == b.taking_passage_yes &&
-           a.taking_passage_x == b.taking_passage_x && a.taking_passage_y == b.taking_passage_y &&
-           a.castling_K == b.castling_K && a.castling_Q == b.castling_Q && a.castling_k == b.castling_k &&
-           a.castling_q == b.castling_q && a.hash_key == b.hash_key;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Positions without a legal move.

@@ -1,6 +1,7 @@
 // Shared helpers of the unit tests.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,22 @@ inline Board board_from_fen(const std::string& fen) {
     recount_material(board);
     compute_hash_key(zobrist, board);
     return board;
+}
+
+// Whether two boards hold the same position and state (every field but the capture search's
+// scratch word saved_opponent_piece).
+inline bool same_position(const Board& a, const Board& b) {
+    return a.all_piece == b.all_piece && a.all_white_piece == b.all_white_piece &&
+           a.all_black_piece == b.all_black_piece &&
+           std::memcmp(a.white_piece, b.white_piece, sizeof a.white_piece) == 0 &&
+           std::memcmp(a.black_piece, b.black_piece, sizeof a.black_piece) == 0 &&
+           std::memcmp(a.white_name_from_coord, b.white_name_from_coord, sizeof a.white_name_from_coord) == 0 &&
+           std::memcmp(a.black_name_from_coord, b.black_name_from_coord, sizeof a.black_name_from_coord) == 0 &&
+           a.value_white_material == b.value_white_material && a.value_black_material == b.value_black_material &&
+           a.colour_move == b.colour_move && a.taking_passage_yes == b.taking_passage_yes &&
+           a.taking_passage_x == b.taking_passage_x && a.taking_passage_y == b.taking_passage_y &&
+           a.castling_K == b.castling_K && a.castling_Q == b.castling_Q && a.castling_k == b.castling_k &&
+           a.castling_q == b.castling_q && a.hash_key == b.hash_key;
 }
 
 // Square number from its name, "e4" -> 28.
