@@ -1,20 +1,23 @@
 #include "diag/self_checks.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "eval/evaluate.h"
 #include "uci/output.h"
 
-static std::ofstream test_log;
+// The test log is opened for appending through its descriptor: nothing is ever written to it,
+// and unlike a library stream the descriptor calls allocate no memory in the middle of a search.
+static int test_log = -1;
 
 void open_test_log() {
     // A directory where the file cannot be created changes nothing.
-    test_log.open("_TEST_DEEPENING.txt", std::ios::app);
+    if (test_log < 0) test_log = ::open("_TEST_DEEPENING.txt", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
 }
 
 void close_test_log() {
-    if (test_log.is_open()) test_log.close();
-    test_log.clear();
+    if (test_log >= 0) ::close(test_log);
+    test_log = -1;
 }
 
 RootSnapshot remember_root(const Board& board) { return {material_balance(board), board.hash_key}; }
