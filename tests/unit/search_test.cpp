@@ -419,3 +419,30 @@ TEST_F(NullMove, EnPassantFieldsAndKeyComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The arrays indexed by ply end at ply 100 and are followed by other records in memory (the
+// game history follows the line keys), where a write past the end would go unnoticed.
+TEST_F(AlphaBeta, LinesStopAtPly100) {
+    // Two queens against a bare king: checks all the way, so every line is extended.
+    Board b = node("7k/8/8/8/8/8/Q7/K6Q w - -", 97);
+    const Board before = b;
+    zobrist.game_keys[0] = 0x5EED;
+    search_control.null_move_enabled = 1;
+    const int32_t score = search(b, -infinity_score, infinity_score, 200, 97, 1, 0);
+    EXPECT_GT(score, 900000);  // mate is found within the three plies that remain
+    EXPECT_EQ(zobrist.game_keys[0], 0x5EEDu);
+    EXPECT_LE(pv_table.best.length, 101);
+    EXPECT_TRUE(same_position(b, before));
+
+    // A node at ply 100 itself is a horizon node: it stands pat without making a move. Static
+    // score: material 2400; the black king on h8 in the middle game counts 30 less its two empty
+    // shelter squares h7 and g7 (40), so +10 for white; the white king's end table on a1 is 0.
+    Board last = node("7k/8/8/8/8/8/Q7/K6Q w - -", 100);
+    const uint64_t nodes = search_control.nodes;
+    EXPECT_EQ(search(last, -infinity_score, infinity_score, 200, 100, 1, 0), 2410);
+    EXPECT_EQ(search_control.nodes, nodes);
+}
+
+}  // namespace
