@@ -1,5 +1,7 @@
 #include "eval/evaluate.h"
 
+#include <array>
+
 #include "board/tables.h"
 #include "eval/eval_tables.h"
 
@@ -62,18 +64,25 @@ const int8_t* const white_pawn_tables[4] = {white_pawn_end_table.data(), white_p
 const int8_t* const black_pawn_tables[4] = {black_pawn_end_table.data(), black_pawn_queenside_table.data(),
                                             black_pawn_kingside_table.data(), black_pawn_centre_table.data()};
 
+// The middle-game pawn table of each king square: queen side for a1..c1 (a8..c8), king side for
+// g1, h1 (g8, h8), the centre table for every other square.
+constexpr std::array<uint8_t, 64> make_wing_tables(int first_rank_base) {
+    std::array<uint8_t, 64> table{};
+    for (int s = 0; s < 64; ++s) {
+        const int f = s - first_rank_base;
+        table[s] = (f >= 0 && f <= 2) ? pawn_queenside_table : (f == 6 || f == 7) ? pawn_kingside_table : pawn_centre_table;
+    }
+    return table;
+}
+constexpr std::array<uint8_t, 64> white_wing_tables = make_wing_tables(0);
+constexpr std::array<uint8_t, 64> black_wing_tables = make_wing_tables(56);
+
 uint8_t white_pawn_table(int wk, int black_material) {
-    if (black_material <= end_game_material) return pawn_end_table;
-    if (wk <= 2) return pawn_queenside_table;
-    if (wk == 6 || wk == 7) return pawn_kingside_table;
-    return pawn_centre_table;
+    return black_material <= end_game_material ? uint8_t{pawn_end_table} : white_wing_tables[wk];
 }
 
 uint8_t black_pawn_table(int bk, int white_material) {
-    if (white_material <= end_game_material) return pawn_end_table;
-    if (bk == 56 || bk == 57 || bk == 58) return pawn_queenside_table;
-    if (bk == 62 || bk == 63) return pawn_kingside_table;
-    return pawn_centre_table;
+    return white_material <= end_game_material ? uint8_t{pawn_end_table} : black_wing_tables[bk];
 }
 
 // Open file ahead (10), each free neighbouring file ahead (10 each), and the passed bonus
