@@ -10,8 +10,12 @@
 #include "board/move.h"
 #include "board/tables.h"
 
-// The en passant and castling fields as they were before the move.
-struct MoveUndo {
+// The side to move and the en passant and castling fields as they were before the move. The
+// record is one aligned 8-byte word, read and written whole: a take-back writes it and the next
+// make reads it straight away, which the processor serves from its store queue only when the
+// read covers exactly what one write wrote.
+struct alignas(8) MoveUndo {
+    uint8_t colour_move;
     uint8_t taking_passage_yes;
     uint8_t taking_passage_x;
     uint8_t taking_passage_y;
@@ -24,10 +28,10 @@ struct MoveUndo {
 // Steps shared by the four operations.
 namespace make_move_steps {
 
-// The seven fields stand in the board in the order of MoveUndo, so they are copied in one piece.
-static_assert(offsetof(Board, castling_k) - offsetof(Board, taking_passage_yes) == sizeof(MoveUndo) - 1,
-              "the en passant and castling fields are consecutive bytes");
-inline void save_undo(const Board& board, MoveUndo& undo) { std::memcpy(&undo, &board.taking_passage_yes, sizeof undo); }
+// The eight fields stand in the board in the order of MoveUndo, so they are copied in one piece.
+static_assert(sizeof(MoveUndo) == 8 && offsetof(Board, castling_k) - offsetof(Board, colour_move) == 7,
+              "the side to move, en passant and castling fields are consecutive bytes");
+inline void save_undo(const Board& board, MoveUndo& undo) { std::memcpy(&undo, &board.colour_move, sizeof undo); }
 
 // Moving a piece of one colour from one square to another, by its type on the from-square.
 inline void shift_white(Board& b, int from, int to) {
@@ -128,10 +132,17 @@ inline void white_rights_after_capture(Board& b, uint32_t captured, int to) {
     if (to == 7) b.castling_K = 0;
 }
 
-// Taking a move back restores the seven fields of the undo record as a whole: the make changes
-// only fields among them, and every move made after it has been taken back, so the fields that
-// the make left alone still hold the values of the record.
-inline void restore_undo(Board& board, const MoveUndo& undo) { std::memcpy(&board.taking_passage_yes, &undo, sizeof undo); }
+// Taking a move back restores the en passant and castling fields of the undo record as a whole,
+// with the mover as the side to move: the make changes only fields among them, and every move
+// made after it has been taken back, so the fields that the make left alone still hold the
+// values of the record. The word is put together in a register and written in one piece; the
+// side to move is its first, lowest byte on this little-endian target.
+inline void restore_undo(Board& board, const MoveUndo& undo, uint8_t mover) {
+    uint64_t fields;
+    std::memcpy(&fields, &undo, sizeof fields);
+    fields = (fields & ~uint64_t{0xff}) | mover;
+    std::memcpy(&board.colour_move, &fields, sizeof fields);
+}
 
 }  // namespace make_move_steps
 
@@ -266,8 +277,7 @@ inline void unmake_move_white(Board& b, const uint8_t& index, const MoveUndo& un
     const Move m = moves[index];
     const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
     const uint32_t captured = move_captured(m), kind = move_kind(m);
-    b.colour_move = WHITE;
-    restore_undo(b, undo);
+    restore_undo(b, undo, WHITE);
     switch (kind) {
     case kind_quiet:
         shift_white(b, to, from);
@@ -319,8 +329,7 @@ inline void unmake_move_black(Board& b, const uint8_t& index, const MoveUndo& un
     const Move m = moves[index];
     const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
     const uint32_t captured = move_captured(m), kind = move_kind(m);
-    b.colour_move = BLACK;
-    restore_undo(b, undo);
+    restore_undo(b, undo, BLACK);
     switch (kind) {
     case kind_quiet:
         shift_black(b, to, from);
