@@ -41,13 +41,17 @@ uint64_t perft(Board& board, int depth, bool check) {
     const uint8_t mover = board.colour_move == WHITE ? WHITE : BLACK;
     const uint64_t key = board.hash_key;
     uint64_t leaves = 0;
+    // Moves from other squares cannot leave the king attacked: the test after them is skipped.
+    const Bitboard exposing = mover == WHITE ? white_exposing_squares(board) : black_exposing_squares(board);
     MoveUndo undo;
     for (uint8_t i = 0; i < list.count; ++i) {
         Board before;
         if (check) before = board;
         if (mover == WHITE) make_move_white(board, i, undo, list.moves);
         else make_move_black(board, i, undo, list.moves);
-        const bool illegal = mover == WHITE ? white_king_attacked(board) : black_king_attacked(board);
+        const Move m = list.moves[i];
+        const bool tested = check || (exposing & square_bit[move_from(m)]) || move_kind(m) == kind_taking_passage;
+        const bool illegal = tested && (mover == WHITE ? white_king_attacked(board) : black_king_attacked(board));
         if (!illegal) {
             if (check) {
                 update_hash_key(zobrist, mover, i, list.moves, board, undo);

@@ -58,6 +58,35 @@ inline uint8_t black_king_attacked(const Board& board) {
     return (white_pawns_attacking[k] & board.white_piece[PAWN]) ? PAWN : 0;
 }
 
+// The from-squares whose moves can leave the mover's king attacked, for a mover whose king is
+// not attacked now: a king's own square, and the lines through the king that hold an enemy
+// slider of their kind. Any other move (en passant aside, which empties a second square)
+// keeps the king as safe as it was, so the attack test after it would find nothing. When the
+// king is attacked every square counts; a side without a king is never in check.
+inline Bitboard white_exposing_squares(const Board& board) {
+    const Bitboard kings = board.white_piece[KING];
+    if (!kings) return 0;
+    if (white_king_attacked(board)) return ~Bitboard{0};
+    const int k = lowest_bit(kings);
+    const Bitboard* enemy = board.black_piece;
+    Bitboard squares = kings;
+    if (rook_lines[k] & (enemy[ROOK] | enemy[QUEEN])) squares |= rook_lines[k];
+    if (bishop_lines[k] & (enemy[BISHOP] | enemy[QUEEN])) squares |= bishop_lines[k];
+    return squares;
+}
+
+inline Bitboard black_exposing_squares(const Board& board) {
+    const Bitboard kings = board.black_piece[KING];
+    if (!kings) return 0;
+    if (black_king_attacked(board)) return ~Bitboard{0};
+    const int k = lowest_bit(kings);
+    const Bitboard* enemy = board.white_piece;
+    Bitboard squares = kings;
+    if (rook_lines[k] & (enemy[ROOK] | enemy[QUEEN])) squares |= rook_lines[k];
+    if (bishop_lines[k] & (enemy[BISHOP] | enemy[QUEEN])) squares |= bishop_lines[k];
+    return squares;
+}
+
 // For the squares a king passes while castling (rank 1 for white, rank 8 for black).
 inline uint8_t castling_square_attacked_by_black(int s, const Board& board) {
     using namespace attack_steps;
