@@ -33,23 +33,26 @@ static_assert(sizeof(MoveUndo) == 8 && offsetof(Board, castling_k) - offsetof(Bo
               "the side to move, en passant and castling fields are consecutive bytes");
 inline void save_undo(const Board& board, MoveUndo& undo) { std::memcpy(&undo, &board.colour_move, sizeof undo); }
 
-// Moving a piece of one colour from one square to another, by its type on the from-square.
-inline void shift_white(Board& b, int from, int to) {
+// Moving a piece of one colour from one square to another, by its type on the from-square,
+// which it returns (the type now on the to-square, as the two squares always differ).
+inline uint8_t shift_white(Board& b, int from, int to) {
     const uint8_t p = b.white_name_from_coord[from];
     const Bitboard both = square_bit[from] | square_bit[to];
     b.all_white_piece ^= both;
     b.white_piece[p] ^= both;
     b.white_name_from_coord[to] = p;
     b.white_name_from_coord[from] = 0;
+    return p;
 }
 
-inline void shift_black(Board& b, int from, int to) {
+inline uint8_t shift_black(Board& b, int from, int to) {
     const uint8_t p = b.black_name_from_coord[from];
     const Bitboard both = square_bit[from] | square_bit[to];
     b.all_black_piece ^= both;
     b.black_piece[p] ^= both;
     b.black_name_from_coord[to] = p;
     b.black_name_from_coord[from] = 0;
+    return p;
 }
 
 // Taking a piece off the board, with its material.
@@ -98,9 +101,8 @@ inline void take_black(Board& b, int s) {
 
 inline void add_material(uint16_t& sum, int amount) { sum = static_cast<uint16_t>(sum + amount); }
 
-// Rights lost when the mover's king or rook leaves its square (the piece now stands on `to`).
-inline void white_rights_after_move(Board& b, int from, int to) {
-    const uint8_t p = b.white_name_from_coord[to];
+// Rights lost when the mover's king or rook of type p leaves its square.
+inline void white_rights_after_move(Board& b, uint8_t p, int from) {
     if (p == KING) {
         b.castling_Q = b.castling_K = 0;
     } else if (p == ROOK) {
@@ -109,8 +111,7 @@ inline void white_rights_after_move(Board& b, int from, int to) {
     }
 }
 
-inline void black_rights_after_move(Board& b, int from, int to) {
-    const uint8_t p = b.black_name_from_coord[to];
+inline void black_rights_after_move(Board& b, uint8_t p, int from) {
     if (p == KING) {
         b.castling_q = b.castling_k = 0;
     } else if (p == ROOK) {
@@ -155,19 +156,19 @@ inline void make_move_white(Board& b, const uint8_t& index, MoveUndo& undo, cons
     b.colour_move = BLACK;
     b.taking_passage_yes = 0;
     switch (kind) {
-    case kind_quiet:
-        shift_white(b, from, to);
-        if (b.white_name_from_coord[to] == PAWN && to - from == 16) {
+    case kind_quiet: {
+        const uint8_t p = shift_white(b, from, to);
+        if (p == PAWN && to - from == 16) {
             b.taking_passage_yes = 1;
             b.taking_passage_x = static_cast<uint8_t>(from & 7);
             b.taking_passage_y = static_cast<uint8_t>((from + 8) >> 3);
         }
-        white_rights_after_move(b, from, to);
+        white_rights_after_move(b, p, from);
         break;
+    }
     case kind_capture:
         remove_black(b, to);
-        shift_white(b, from, to);
-        white_rights_after_move(b, from, to);
+        white_rights_after_move(b, shift_white(b, from, to), from);
         black_rights_after_capture(b, captured, to);
         break;
     case kind_castling_queen_side:
@@ -218,19 +219,19 @@ inline void make_move_black(Board& b, const uint8_t& index, MoveUndo& undo, cons
     b.colour_move = WHITE;
     b.taking_passage_yes = 0;
     switch (kind) {
-    case kind_quiet:
-        shift_black(b, from, to);
-        if (b.black_name_from_coord[to] == PAWN && to - from == -16) {
+    case kind_quiet: {
+        const uint8_t p = shift_black(b, from, to);
+        if (p == PAWN && to - from == -16) {
             b.taking_passage_yes = 1;
             b.taking_passage_x = static_cast<uint8_t>((from - 8) & 7);
             b.taking_passage_y = static_cast<uint8_t>((from - 8) >> 3);
         }
-        black_rights_after_move(b, from, to);
+        black_rights_after_move(b, p, from);
         break;
+    }
     case kind_capture:
         remove_white(b, to);
-        shift_black(b, from, to);
-        black_rights_after_move(b, from, to);
+        black_rights_after_move(b, shift_black(b, from, to), from);
         white_rights_after_capture(b, captured, to);
         break;
     case kind_castling_queen_side:
