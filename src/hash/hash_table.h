@@ -43,3 +43,12 @@ int32_t probe_score_black(const HashTable& table, uint64_t key, uint8_t ply, uin
 void probe_move(const HashTable& table, MoveList& list, uint64_t key, uint8_t& found);
 void store_hash_entry(HashTable& table, const uint8_t& index, uint64_t key, const Move* moves, int32_t score,
                       uint8_t bound, uint8_t ply, uint8_t limit);
+
+// Asks the processor to fetch the slot of a key into its cache ahead of the probe, so that a
+// child node's probe does not wait on memory. It changes nothing in the table. A slot may
+// straddle two cache lines, so both ends are fetched.
+inline void prefetch_slot(const HashTable& table, uint64_t key) {
+    const HashEntry* slot = table.entries + static_cast<uint32_t>(key & table.mask);
+    __builtin_prefetch(slot);
+    __builtin_prefetch(reinterpret_cast<const char*>(slot) + sizeof(HashEntry) - 1);
+}

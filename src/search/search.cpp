@@ -78,6 +78,7 @@ int32_t search_white(SearchControl& control, Board& board, int32_t alpha, int32_
         legal_found = true;
         if (pv_node) pv_table.current.moves[ply] = list.moves[i];
         update_hash_key(zobrist, WHITE, i, list.moves, board, undo);
+        prefetch_slot(hash_table, board.hash_key);
         zobrist.path_keys[ply + 1] = board.hash_key;
         uint8_t child_limit = limit, child_in_check = 0;
         extend_if_black_in_check(board, limit, child_limit, child_in_check);
@@ -189,6 +190,7 @@ int32_t search_black(SearchControl& control, Board& board, int32_t alpha, int32_
         legal_found = true;
         if (pv_node) pv_table.current.moves[ply] = list.moves[i];
         update_hash_key(zobrist, BLACK, i, list.moves, board, undo);
+        prefetch_slot(hash_table, board.hash_key);
         zobrist.path_keys[ply + 1] = board.hash_key;
         uint8_t child_limit = limit, child_in_check = 0;
         extend_if_white_in_check(board, limit, child_limit, child_in_check);
