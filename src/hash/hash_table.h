@@ -46,7 +46,9 @@ void store_hash_entry(HashTable& table, const uint8_t& index, uint64_t key, cons
 
 // Asks the processor to fetch the slot of a key into its cache ahead of the probe, so that a
 // child node's probe does not wait on memory. It changes nothing in the table. A slot may
-// straddle two cache lines, so both ends are fetched.
+// straddle two cache lines, so both ends are fetched. (The i686 instruction set has no prefetch
+// instruction: there the compiler leaves the fetch out; reading the slot ahead instead made
+// the 32-bit bench slower.)
 inline void prefetch_slot(const HashTable& table, uint64_t key) {
     const HashEntry* slot = table.entries + static_cast<uint32_t>(key & table.mask);
     __builtin_prefetch(slot);
