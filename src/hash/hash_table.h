@@ -44,13 +44,23 @@ void probe_move(const HashTable& table, MoveList& list, uint64_t key, uint8_t& f
 void store_hash_entry(HashTable& table, const uint8_t& index, uint64_t key, const Move* moves, int32_t score,
                       uint8_t bound, uint8_t ply, uint8_t limit);
 
+// Whether the processor has the prefetch instructions (SSE): always on x86-64; the i686
+// instruction set lacks them, so the 32-bit build asks the processor once at start-up.
+extern const bool prefetch_available;
+
 // Asks the processor to fetch the slot of a key into its cache ahead of the probe, so that a
 // child node's probe does not wait on memory. It changes nothing in the table. A slot may
-// straddle two cache lines, so both ends are fetched. (The i686 instruction set has no prefetch
-// instruction: there the compiler leaves the fetch out; reading the slot ahead instead made
-// the 32-bit bench slower.)
+// straddle two cache lines, so both ends are fetched.
 inline void prefetch_slot(const HashTable& table, uint64_t key) {
-    const HashEntry* slot = table.entries + static_cast<uint32_t>(key & table.mask);
-    __builtin_prefetch(slot);
-    __builtin_prefetch(reinterpret_cast<const char*>(slot) + sizeof(HashEntry) - 1);
+    const char* first = reinterpret_cast<const char*>(table.entries + static_cast<uint32_t>(key & table.mask));
+    const char* last = first + sizeof(HashEntry) - 1;
+#if defined(__SSE__)
+    __builtin_prefetch(first);
+    __builtin_prefetch(last);
+#else
+    if (prefetch_available) {
+        asm volatile("prefetcht0 %0" : : "m"(*first));
+        asm volatile("prefetcht0 %0" : : "m"(*last));
+    }
+#endif
 }
