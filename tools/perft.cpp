@@ -35,38 +35,74 @@ bool same_board(const Board& a, const Board& b) {
     std::exit(1);
 }
 
-uint64_t perft(Board& board, int depth, bool check) {
+// The operations of one side to move, so that one loop serves both colours.
+struct White {
+    static constexpr uint8_t colour = WHITE;
+    static void generate(MoveList& list, const Board& b) {
+        generate_captures_white(list, b);
+        generate_quiet_white(list, b);
+    }
+    static Bitboard exposing(const Board& b) { return white_exposing_squares(b); }
+    static void make(Board& b, uint8_t i, MoveUndo& undo, const Move* moves) { make_move_white(b, i, undo, moves); }
+    static void unmake(Board& b, uint8_t i, const MoveUndo& undo, const Move* moves) {
+        unmake_move_white(b, i, undo, moves);
+    }
+    static bool king_attacked(const Board& b) { return white_king_attacked(b) != 0; }
+};
+
+struct Black {
+    static constexpr uint8_t colour = BLACK;
+    static void generate(MoveList& list, const Board& b) {
+        generate_captures_black(list, b);
+        generate_quiet_black(list, b);
+    }
+    static Bitboard exposing(const Board& b) { return black_exposing_squares(b); }
+    static void make(Board& b, uint8_t i, MoveUndo& undo, const Move* moves) { make_move_black(b, i, undo, moves); }
+    static void unmake(Board& b, uint8_t i, const MoveUndo& undo, const Move* moves) {
+        unmake_move_black(b, i, undo, moves);
+    }
+    static bool king_attacked(const Board& b) { return black_king_attacked(b) != 0; }
+};
+
+template <bool Check>
+uint64_t perft(Board& board, int depth);
+
+// The leaves below the moves of one side. Check is a template argument so that the plain count
+// carries none of the verification.
+template <bool Check, typename Side>
+uint64_t side_perft(Board& board, int depth) {
     MoveList list;
-    generate_all_moves(list, board);
-    const uint8_t mover = board.colour_move == WHITE ? WHITE : BLACK;
+    Side::generate(list, board);
     const uint64_t key = board.hash_key;
     uint64_t leaves = 0;
     // Moves from other squares cannot leave the king attacked: the test after them is skipped.
-    const Bitboard exposing = mover == WHITE ? white_exposing_squares(board) : black_exposing_squares(board);
+    const Bitboard exposing = Side::exposing(board);
     MoveUndo undo;
     for (uint8_t i = 0; i < list.count; ++i) {
         Board before;
-        if (check) before = board;
-        if (mover == WHITE) make_move_white(board, i, undo, list.moves);
-        else make_move_black(board, i, undo, list.moves);
+        if (Check) before = board;
         const Move m = list.moves[i];
-        const bool tested = check || (exposing & square_bit[move_from(m)]) || move_kind(m) == kind_taking_passage;
-        const bool illegal = tested && (mover == WHITE ? white_king_attacked(board) : black_king_attacked(board));
-        if (!illegal) {
-            if (check) {
-                update_hash_key(zobrist, mover, i, list.moves, board, undo);
+        const bool tested = Check || ((exposing >> move_from(m)) & 1) || move_kind(m) == kind_taking_passage;
+        Side::make(board, i, undo, list.moves);
+        if (!(tested && Side::king_attacked(board))) {
+            if (Check) {
+                update_hash_key(zobrist, Side::colour, i, list.moves, board, undo);
                 Board full = board;
                 compute_hash_key(zobrist, full);
-                if (full.hash_key != board.hash_key) fail("incremental key differs from full key", board, list.moves[i]);
+                if (full.hash_key != board.hash_key) fail("incremental key differs from full key", board, m);
             }
-            leaves += depth <= 1 ? 1 : perft(board, depth - 1, check);
+            leaves += depth <= 1 ? 1 : perft<Check>(board, depth - 1);
         }
-        if (mover == WHITE) unmake_move_white(board, i, undo, list.moves);
-        else unmake_move_black(board, i, undo, list.moves);
+        Side::unmake(board, i, undo, list.moves);
         board.hash_key = key;
-        if (check && !same_board(before, board)) fail("unmake did not restore the board", board, list.moves[i]);
+        if (Check && !same_board(before, board)) fail("unmake did not restore the board", board, m);
     }
     return leaves;
+}
+
+template <bool Check>
+uint64_t perft(Board& board, int depth) {
+    return board.colour_move == WHITE ? side_perft<Check, White>(board, depth) : side_perft<Check, Black>(board, depth);
 }
 
 }  // namespace
@@ -92,7 +128,7 @@ int main(int argc, char** argv) {
     compute_hash_key(zobrist, board);
     for (int d = 1; d <= depth; ++d) {
         const auto start = std::chrono::steady_clock::now();
-        const uint64_t leaves = perft(board, d, check);
+        const uint64_t leaves = check ? perft<true>(board, d) : perft<false>(board, d);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         std::printf("depth %d nodes %llu time_ms %lld\n", d, static_cast<unsigned long long>(leaves),
                     static_cast<long long>(ms.count()));
