@@ -43,10 +43,8 @@ struct White {
         generate_quiet_white(list, b);
     }
     static Bitboard exposing(const Board& b) { return white_exposing_squares(b); }
-    static void make(Board& b, uint8_t i, MoveUndo& undo, const Move* moves) { make_move_white(b, i, undo, moves); }
-    static void unmake(Board& b, uint8_t i, const MoveUndo& undo, const Move* moves) {
-        unmake_move_white(b, i, undo, moves);
-    }
+    static void make(Board& b, Move m, MoveUndo& undo) { make_white(b, m, undo); }
+    static void unmake(Board& b, Move m, const MoveUndo& undo) { unmake_white(b, m, undo); }
     static bool king_attacked(const Board& b) { return white_king_attacked(b) != 0; }
 };
 
@@ -57,10 +55,8 @@ struct Black {
         generate_quiet_black(list, b);
     }
     static Bitboard exposing(const Board& b) { return black_exposing_squares(b); }
-    static void make(Board& b, uint8_t i, MoveUndo& undo, const Move* moves) { make_move_black(b, i, undo, moves); }
-    static void unmake(Board& b, uint8_t i, const MoveUndo& undo, const Move* moves) {
-        unmake_move_black(b, i, undo, moves);
-    }
+    static void make(Board& b, Move m, MoveUndo& undo) { make_black(b, m, undo); }
+    static void unmake(Board& b, Move m, const MoveUndo& undo) { unmake_black(b, m, undo); }
     static bool king_attacked(const Board& b) { return black_king_attacked(b) != 0; }
 };
 
@@ -83,7 +79,7 @@ uint64_t side_perft(Board& board, int depth) {
         if (Check) before = board;
         const Move m = list.moves[i];
         const bool tested = Check || ((exposing >> move_from(m)) & 1) || move_kind(m) == kind_taking_passage;
-        Side::make(board, i, undo, list.moves);
+        Side::make(board, m, undo);
         if (!(tested && Side::king_attacked(board))) {
             if (Check) {
                 update_hash_key(zobrist, Side::colour, i, list.moves, board, undo);
@@ -93,7 +89,7 @@ uint64_t side_perft(Board& board, int depth) {
             }
             leaves += depth <= 1 ? 1 : perft<Check>(board, depth - 1);
         }
-        Side::unmake(board, i, undo, list.moves);
+        Side::unmake(board, m, undo);
         board.hash_key = key;
         if (Check && !same_board(before, board)) fail("unmake did not restore the board", board, m);
     }

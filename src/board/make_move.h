@@ -147,9 +147,10 @@ inline void restore_undo(Board& board, const MoveUndo& undo, uint8_t mover) {
 
 }  // namespace make_move_steps
 
-inline void make_move_white(Board& b, const uint8_t& index, MoveUndo& undo, const Move* moves) {
+// The operations on a move word. A caller that keeps the word in hand (perft) passes it, so
+// that the take-back does not read it again from the list after the make's stores.
+inline void make_white(Board& b, Move m, MoveUndo& undo) {
     using namespace make_move_steps;
-    const Move m = moves[index];
     const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
     const uint32_t captured = move_captured(m), kind = move_kind(m);
     save_undo(b, undo);
@@ -210,9 +211,8 @@ inline void make_move_white(Board& b, const uint8_t& index, MoveUndo& undo, cons
     b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
-inline void make_move_black(Board& b, const uint8_t& index, MoveUndo& undo, const Move* moves) {
+inline void make_black(Board& b, Move m, MoveUndo& undo) {
     using namespace make_move_steps;
-    const Move m = moves[index];
     const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
     const uint32_t captured = move_captured(m), kind = move_kind(m);
     save_undo(b, undo);
@@ -273,9 +273,8 @@ inline void make_move_black(Board& b, const uint8_t& index, MoveUndo& undo, cons
     b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
-inline void unmake_move_white(Board& b, const uint8_t& index, const MoveUndo& undo, const Move* moves) {
+inline void unmake_white(Board& b, Move m, const MoveUndo& undo) {
     using namespace make_move_steps;
-    const Move m = moves[index];
     const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
     const uint32_t captured = move_captured(m), kind = move_kind(m);
     restore_undo(b, undo, WHITE);
@@ -325,9 +324,8 @@ inline void unmake_move_white(Board& b, const uint8_t& index, const MoveUndo& un
     b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
-inline void unmake_move_black(Board& b, const uint8_t& index, const MoveUndo& undo, const Move* moves) {
+inline void unmake_black(Board& b, Move m, const MoveUndo& undo) {
     using namespace make_move_steps;
-    const Move m = moves[index];
     const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
     const uint32_t captured = move_captured(m), kind = move_kind(m);
     restore_undo(b, undo, BLACK);
@@ -375,4 +373,21 @@ inline void unmake_move_black(Board& b, const uint8_t& index, const MoveUndo& un
         break;
     }
     b.all_piece = b.all_white_piece | b.all_black_piece;
+}
+
+// The operations by list index, as the search calls them.
+inline void make_move_white(Board& b, const uint8_t& index, MoveUndo& undo, const Move* moves) {
+    make_white(b, moves[index], undo);
+}
+
+inline void make_move_black(Board& b, const uint8_t& index, MoveUndo& undo, const Move* moves) {
+    make_black(b, moves[index], undo);
+}
+
+inline void unmake_move_white(Board& b, const uint8_t& index, const MoveUndo& undo, const Move* moves) {
+    unmake_white(b, moves[index], undo);
+}
+
+inline void unmake_move_black(Board& b, const uint8_t& index, const MoveUndo& undo, const Move* moves) {
+    unmake_black(b, moves[index], undo);
 }
