@@ -5,9 +5,7 @@
 
 HashTable hash_table;
 
-#if defined(__SSE__)
-const bool prefetch_available = true;
-#else
+#if !defined(__SSE__)
 static bool processor_has_sse() {
     __builtin_cpu_init();  // needed when asked from a static initialiser
     return __builtin_cpu_supports("sse");

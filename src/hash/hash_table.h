@@ -44,9 +44,11 @@ void probe_move(const HashTable& table, MoveList& list, uint64_t key, uint8_t& f
 void store_hash_entry(HashTable& table, const uint8_t& index, uint64_t key, const Move* moves, int32_t score,
                       uint8_t bound, uint8_t ply, uint8_t limit);
 
-// Whether the processor has the prefetch instructions (SSE): always on x86-64; the i686
-// instruction set lacks them, so the 32-bit build asks the processor once at start-up.
+#if !defined(__SSE__)
+// Whether the processor has the prefetch instructions (SSE), which every x86-64 processor has
+// but the i686 instruction set lacks: the 32-bit build asks the processor once at start-up.
 extern const bool prefetch_available;
+#endif
 
 // Asks the processor to fetch the slot of a key into its cache ahead of the probe, so that a
 // child node's probe does not wait on memory. It changes nothing in the table. A slot may
