@@ -17,10 +17,6 @@ void init_zobrist_keys(ZobristKeys& keys) {
             }
 }
 
-static uint64_t castling_keys(const uint8_t K, const uint8_t Q, const uint8_t k, const uint8_t q) {
-    return (K ? castling_K_key : 0) ^ (Q ? castling_Q_key : 0) ^ (k ? castling_k_key : 0) ^ (q ? castling_q_key : 0);
-}
-
 void compute_hash_key(const ZobristKeys& keys, Board& board) {
     uint64_t key = 0;
     for (int s = 0; s < 64; ++s) {
@@ -29,57 +25,6 @@ void compute_hash_key(const ZobristKeys& keys, Board& board) {
     }
     if (board.colour_move) key ^= side_key;
     key ^= castling_keys(board.castling_K, board.castling_Q, board.castling_k, board.castling_q);
-    if (board.taking_passage_yes) key ^= taking_passage_component(board.taking_passage_x, board.taking_passage_y);
-    board.hash_key = key;
-}
-
-void update_hash_key(const ZobristKeys& keys, uint8_t colour, const uint8_t& index, const Move* moves, Board& board,
-                     const MoveUndo& undo) {
-    const Move m = moves[index];
-    const uint32_t piece = move_piece(m), from = move_from(m), to = move_to(m), kind = move_kind(m),
-                   captured = move_captured(m);
-    const int own = colour ? 1 : 0, opp = 1 - own;
-    const uint64_t(*own_keys)[64] = keys.piece_keys[own];
-    const uint64_t(*opp_keys)[64] = keys.piece_keys[opp];
-    uint64_t key = board.hash_key;
-    switch (kind) {
-    case kind_quiet:
-        key ^= own_keys[piece][from] ^ own_keys[piece][to];
-        break;
-    case kind_capture:
-        key ^= own_keys[piece][from] ^ own_keys[piece][to] ^ opp_keys[captured][to];
-        break;
-    case kind_castling_queen_side:
-        key ^= own_keys[piece][from] ^ own_keys[piece][to];
-        key ^= own ? own_keys[ROOK][0] ^ own_keys[ROOK][3] : own_keys[ROOK][56] ^ own_keys[ROOK][59];
-        break;
-    case kind_castling_king_side:
-        key ^= own_keys[piece][from] ^ own_keys[piece][to];
-        key ^= own ? own_keys[ROOK][7] ^ own_keys[ROOK][5] : own_keys[ROOK][63] ^ own_keys[ROOK][61];
-        break;
-    case kind_taking_passage:
-        key ^= own_keys[piece][from] ^ own_keys[piece][to];
-        key ^= opp_keys[captured][own ? to - 8 : to + 8];
-        break;
-    case kind_promotion_knight:
-    case kind_promotion_bishop:
-    case kind_promotion_rook:
-    case kind_promotion_queen:
-        key ^= own_keys[piece][from] ^ own_keys[kind - 10][to];
-        break;
-    case kind_capture_promotion_knight:
-    case kind_capture_promotion_bishop:
-    case kind_capture_promotion_rook:
-    case kind_capture_promotion_queen:
-        key ^= own_keys[piece][from] ^ own_keys[kind - 20][to] ^ opp_keys[captured][to];
-        break;
-    default:
-        break;
-    }
-    key ^= side_key;
-    key ^= castling_keys(board.castling_K != undo.castling_K, board.castling_Q != undo.castling_Q,
-                         board.castling_k != undo.castling_k, board.castling_q != undo.castling_q);
-    if (undo.taking_passage_yes) key ^= taking_passage_component(undo.taking_passage_x, undo.taking_passage_y);
     if (board.taking_passage_yes) key ^= taking_passage_component(board.taking_passage_x, board.taking_passage_y);
     board.hash_key = key;
 }
