@@ -23,10 +23,7 @@ inline void add_promotions(MoveList& list, uint8_t& n, uint32_t victim, uint32_t
 
 // Steps (knight, king) onto the squares of `targets`, ascending.
 inline void step_captures(MoveList& list, uint8_t& n, Bitboard targets, const uint8_t* victims, int from, uint32_t piece) {
-    for (; targets; targets &= targets - 1) {
-        const int to = lowest_bit(targets);
-        add_capture(list, n, victims[to], from, to, piece);
-    }
+    for_each_square(targets, [&](int to) { add_capture(list, n, victims[to], from, to, piece); });
 }
 
 // At most one capture per direction: the nearest occupied square, if it holds an enemy piece.
@@ -57,19 +54,16 @@ inline void bishop_line_captures(MoveList& list, uint8_t& n, Bitboard occupied, 
 // that holds no enemy piece at all is not scanned.
 inline void slider_captures(MoveList& list, uint8_t& n, Bitboard occupied, Bitboard enemies, const uint8_t* victims,
                             const Bitboard* own) {
-    for (Bitboard b = own[BISHOP]; b; b &= b - 1) {
-        const int from = lowest_bit(b);
+    for_each_square(own[BISHOP], [&](int from) {
         if (bishop_lines[from] & enemies) bishop_line_captures(list, n, occupied, enemies, victims, from, BISHOP);
-    }
-    for (Bitboard r = own[ROOK]; r; r &= r - 1) {
-        const int from = lowest_bit(r);
+    });
+    for_each_square(own[ROOK], [&](int from) {
         if (rook_lines[from] & enemies) rook_line_captures(list, n, occupied, enemies, victims, from, ROOK);
-    }
-    for (Bitboard q = own[QUEEN]; q; q &= q - 1) {
-        const int from = lowest_bit(q);
+    });
+    for_each_square(own[QUEEN], [&](int from) {
         if (rook_lines[from] & enemies) rook_line_captures(list, n, occupied, enemies, victims, from, QUEEN);
         if (bishop_lines[from] & enemies) bishop_line_captures(list, n, occupied, enemies, victims, from, QUEEN);
-    }
+    });
 }
 
 constexpr Bitboard file_a = 0x0101010101010101ULL;
@@ -115,10 +109,7 @@ void generate_captures_white(MoveList& list, const Board& board) {
                 add(list, n, make_move_word(victims[e - 8], kind_taking_passage, s, e, PAWN), 5);
         }
     }
-    for (Bitboard knights = board.white_piece[KNIGHT]; knights; knights &= knights - 1) {
-        const int s = lowest_bit(knights);
-        step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT);
-    }
+    for_each_square(board.white_piece[KNIGHT], [&](int s) { step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT); });
     slider_captures(list, n, board.all_piece, enemies, victims, board.white_piece);
     if (board.white_piece[KING]) {
         const int k = lowest_bit(board.white_piece[KING]);
@@ -149,10 +140,7 @@ void generate_captures_black(MoveList& list, const Board& board) {
                 add(list, n, make_move_word(victims[e + 8], kind_taking_passage, s, e, PAWN), 5);
         }
     }
-    for (Bitboard knights = board.black_piece[KNIGHT]; knights; knights &= knights - 1) {
-        const int s = lowest_bit(knights);
-        step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT);
-    }
+    for_each_square(board.black_piece[KNIGHT], [&](int s) { step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT); });
     slider_captures(list, n, board.all_piece, enemies, victims, board.black_piece);
     if (board.black_piece[KING]) {
         const int k = lowest_bit(board.black_piece[KING]);

@@ -98,6 +98,29 @@ inline uint8_t highest_bit(Bitboard w) {
 }
 #endif
 
+// Calls visit(square) for each set bit of a word, lowest first. A 32-bit target walks the two
+// halves one after the other, so each step scans and clears one 32-bit register instead of a pair.
+template <typename Visit>
+inline void for_each_square(Bitboard w, Visit visit) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    for (; w; w &= w - 1) visit(lowest_bit(w));
+#else
+    for (uint32_t low = static_cast<uint32_t>(w); low; low &= low - 1) visit(__builtin_ctz(low));
+    for (uint32_t high = static_cast<uint32_t>(w >> 32); high; high &= high - 1) visit(32 + __builtin_ctz(high));
+#endif
+}
+
+// Whether square s is in the set. A 32-bit target tests the bit in the half that holds it
+// rather than shifting the whole word.
+inline bool has_square(Bitboard w, int s) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    return (w >> s) & 1;
+#else
+    const uint32_t half = static_cast<uint32_t>(s & 32 ? w >> 32 : w);
+    return (half >> (s & 31)) & 1;
+#endif
+}
+
 // Number of set bits, without the library routine that __builtin_popcountll becomes on
 // processors without a population count instruction.
 inline int bit_count(Bitboard w) {

@@ -179,13 +179,13 @@ int rook_file_mobility(const Board& b, int s, Bitboard own) {
     int squares = 0;
     if (const Bitboard blockers = ray_north[s] & b.all_piece) {
         const int first = lowest_bit(blockers);
-        squares += rank_of(first) - rank_of(s) - ((own >> first) & 1 ? 1 : 0);
+        squares += rank_of(first) - rank_of(s) - (has_square(own, first) ? 1 : 0);
     } else {
         squares += 7 - rank_of(s);
     }
     if (const Bitboard blockers = ray_south[s] & b.all_piece) {
         const int first = highest_bit(blockers);
-        squares += rank_of(s) - rank_of(first) - ((own >> first) & 1 ? 1 : 0);
+        squares += rank_of(s) - rank_of(first) - (has_square(own, first) ? 1 : 0);
     } else {
         squares += rank_of(s);
     }
@@ -206,17 +206,11 @@ int32_t evaluate(const Board& b) {
     score += cached_pawn_terms(b.white_piece[PAWN], b.black_piece[PAWN], white_pawn_table(wk, B),
                                black_pawn_table(bk, W));
 
-    for (Bitboard rooks = b.white_piece[ROOK]; rooks; rooks &= rooks - 1)
-        score += rook_file_mobility(b, lowest_bit(rooks), b.all_white_piece);
-    for (Bitboard bishops = b.white_piece[BISHOP]; bishops; bishops &= bishops - 1)
-        score += white_bishop_table[lowest_bit(bishops)];
-    for (Bitboard knights = b.white_piece[KNIGHT]; knights; knights &= knights - 1)
-        score += white_knight_table[lowest_bit(knights)];
-    for (Bitboard rooks = b.black_piece[ROOK]; rooks; rooks &= rooks - 1)
-        score -= rook_file_mobility(b, lowest_bit(rooks), b.all_black_piece);
-    for (Bitboard bishops = b.black_piece[BISHOP]; bishops; bishops &= bishops - 1)
-        score -= black_bishop_table[lowest_bit(bishops)];
-    for (Bitboard knights = b.black_piece[KNIGHT]; knights; knights &= knights - 1)
-        score -= black_knight_table[lowest_bit(knights)];
+    for_each_square(b.white_piece[ROOK], [&](int s) { score += rook_file_mobility(b, s, b.all_white_piece); });
+    for_each_square(b.white_piece[BISHOP], [&](int s) { score += white_bishop_table[s]; });
+    for_each_square(b.white_piece[KNIGHT], [&](int s) { score += white_knight_table[s]; });
+    for_each_square(b.black_piece[ROOK], [&](int s) { score -= rook_file_mobility(b, s, b.all_black_piece); });
+    for_each_square(b.black_piece[BISHOP], [&](int s) { score -= black_bishop_table[s]; });
+    for_each_square(b.black_piece[KNIGHT], [&](int s) { score -= black_knight_table[s]; });
     return score;
 }
