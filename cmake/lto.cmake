@@ -9,7 +9,12 @@ function(add_link_time_optimisation bits)
   if(NOT LTO OR SANITIZE OR NOT CMAKE_BUILD_TYPE STREQUAL "Release" OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
-  target_compile_options(engine_core${bits} PRIVATE -flto=auto -ffat-lto-objects)
+  # The link-time inliner stops once the whole program has grown by inline-unit-growth percent
+  # (40 by default). The 32-bit target's size estimates count every 64-bit operation as two or
+  # more instructions, so there the limit was reached before all of the search's calls to make,
+  # unmake and the attack tests were inlined, and which of them stayed calls changed with
+  # unrelated code. The limit is taken from the compile options, not the link options.
+  target_compile_options(engine_core${bits} PRIVATE -flto=auto -ffat-lto-objects --param=inline-unit-growth=60)
   foreach(target ${ARGN})
     target_link_options(${target} PRIVATE -flto=auto)
   endforeach()
