@@ -29,7 +29,7 @@ inline void step_captures(MoveList& list, uint8_t& n, Bitboard targets, const ui
 // At most one capture per direction: the nearest occupied square, if it holds an enemy piece.
 inline void capture_on(MoveList& list, uint8_t& n, Bitboard enemies, const uint8_t* victims, int from, int to,
                        uint32_t piece) {
-    if (to >= 0 && (enemies & square_bit[to])) add_capture(list, n, victims[to], from, to, piece);
+    if (to >= 0 && has_square(enemies, to)) add_capture(list, n, victims[to], from, to, piece);
 }
 
 // Directions north, west, south, east.

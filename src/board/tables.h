@@ -136,6 +136,8 @@ inline int rank_of(int square) { return square >> 3; }
 // The nearest occupied square on a ray: the lowest set bit for the rays that run towards higher
 // square numbers (north, east, north-east, north-west), the highest for the others; -1 when the
 // ray holds none of `occupied`.
+// A 32-bit target looks at the nearer half first and at the other only when that one is empty.
+#if UINTPTR_MAX > 0xFFFFFFFFu
 inline int nearest_rising(const SquareTable& ray, int s, Bitboard occupied) {
     const Bitboard blockers = ray[s] & occupied;
     return blockers ? lowest_bit(blockers) : -1;
@@ -145,6 +147,20 @@ inline int nearest_falling(const SquareTable& ray, int s, Bitboard occupied) {
     const Bitboard blockers = ray[s] & occupied;
     return blockers ? highest_bit(blockers) : -1;
 }
+#else
+inline int nearest_rising(const SquareTable& ray, int s, Bitboard occupied) {
+    if (const uint32_t low = static_cast<uint32_t>(ray[s]) & static_cast<uint32_t>(occupied)) return __builtin_ctz(low);
+    const uint32_t high = static_cast<uint32_t>(ray[s] >> 32) & static_cast<uint32_t>(occupied >> 32);
+    return high ? 32 + __builtin_ctz(high) : -1;
+}
+
+inline int nearest_falling(const SquareTable& ray, int s, Bitboard occupied) {
+    if (const uint32_t high = static_cast<uint32_t>(ray[s] >> 32) & static_cast<uint32_t>(occupied >> 32))
+        return 63 - __builtin_clz(high);
+    const uint32_t low = static_cast<uint32_t>(ray[s]) & static_cast<uint32_t>(occupied);
+    return low ? 31 - __builtin_clz(low) : -1;
+}
+#endif
 
 // The squares of the ray from s strictly before its nearest occupied square b (the whole ray when b < 0).
 inline Bitboard ray_before(const SquareTable& ray, int s, int b) {
