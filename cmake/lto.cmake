@@ -14,7 +14,7 @@ function(add_link_time_optimisation bits)
   # more instructions, so there the limit was reached before all of the search's calls to make,
   # unmake and the attack tests were inlined, and which of them stayed calls changed with
   # unrelated code. The limit is taken from the compile options, not the link options.
-  target_compile_options(engine_core${bits} PRIVATE -flto=auto -ffat-lto-objects --param=inline-unit-growth=60)
+  target_compile_options(engine_core${bits} PRIVATE -flto=auto -ffat-lto-objects --param=inline-unit-growth=100)
   foreach(target ${ARGN})
     target_link_options(${target} PRIVATE -flto=auto)
   endforeach()

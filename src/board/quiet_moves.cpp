@@ -17,7 +17,7 @@ inline void add_castling(MoveList& list, uint8_t& n, uint32_t kind, int from, in
 }
 
 inline void step_moves(MoveList& list, uint8_t& n, Bitboard targets, int from, uint32_t piece) {
-    for (; targets; targets &= targets - 1) add_quiet(list, n, from, lowest_bit(targets), piece);
+    for_each_square(targets, [&](int to) { add_quiet(list, n, from, to, piece); });
 }
 
 // The empty squares up to the first occupied one, direction by direction.
@@ -37,13 +37,12 @@ inline void bishop_line_moves(MoveList& list, uint8_t& n, Bitboard occupied, int
 
 // Queens (rook lines first), then rooks, then bishops, each square ascending.
 inline void slider_moves(MoveList& list, uint8_t& n, Bitboard occupied, const Bitboard* own) {
-    for (Bitboard q = own[QUEEN]; q; q &= q - 1) {
-        const int from = lowest_bit(q);
+    for_each_square(own[QUEEN], [&](int from) {
         rook_line_moves(list, n, occupied, from, QUEEN);
         bishop_line_moves(list, n, occupied, from, QUEEN);
-    }
-    for (Bitboard r = own[ROOK]; r; r &= r - 1) rook_line_moves(list, n, occupied, lowest_bit(r), ROOK);
-    for (Bitboard b = own[BISHOP]; b; b &= b - 1) bishop_line_moves(list, n, occupied, lowest_bit(b), BISHOP);
+    });
+    for_each_square(own[ROOK], [&](int from) { rook_line_moves(list, n, occupied, from, ROOK); });
+    for_each_square(own[BISHOP], [&](int from) { bishop_line_moves(list, n, occupied, from, BISHOP); });
 }
 
 inline bool empty(const Board& board, Bitboard squares) { return !(board.all_piece & squares); }
@@ -66,16 +65,12 @@ void generate_quiet_white(MoveList& list, const Board& board) {
             add_castling(list, n, kind_castling_king_side, k, 6);
     }
     slider_moves(list, n, board.all_piece, board.white_piece);
-    for (Bitboard knights = board.white_piece[KNIGHT]; knights; knights &= knights - 1) {
-        const int s = lowest_bit(knights);
-        step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT);
-    }
-    for (Bitboard pawns = board.white_piece[PAWN]; pawns; pawns &= pawns - 1) {
-        const int s = lowest_bit(pawns);
-        if (rank_of(s) >= 6 || !empty(board, square_bit[s + 8])) continue;  // rank 7 pushes are promotions
+    for_each_square(board.white_piece[KNIGHT], [&](int s) { step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT); });
+    for_each_square(board.white_piece[PAWN], [&](int s) {
+        if (rank_of(s) >= 6 || !empty(board, square_bit[s + 8])) return;  // rank 7 pushes are promotions
         add_quiet(list, n, s, s + 8, PAWN);
         if (rank_of(s) == 1 && empty(board, square_bit[s + 16])) add_quiet(list, n, s, s + 16, PAWN);
-    }
+    });
     list.count = n;
 }
 
@@ -92,15 +87,11 @@ void generate_quiet_black(MoveList& list, const Board& board) {
             add_castling(list, n, kind_castling_king_side, k, 62);
     }
     slider_moves(list, n, board.all_piece, board.black_piece);
-    for (Bitboard knights = board.black_piece[KNIGHT]; knights; knights &= knights - 1) {
-        const int s = lowest_bit(knights);
-        step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT);
-    }
-    for (Bitboard pawns = board.black_piece[PAWN]; pawns; pawns &= pawns - 1) {
-        const int s = lowest_bit(pawns);
-        if (rank_of(s) <= 1 || !empty(board, square_bit[s - 8])) continue;  // rank 2 pushes are promotions
+    for_each_square(board.black_piece[KNIGHT], [&](int s) { step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT); });
+    for_each_square(board.black_piece[PAWN], [&](int s) {
+        if (rank_of(s) <= 1 || !empty(board, square_bit[s - 8])) return;  // rank 2 pushes are promotions
         if (rank_of(s) == 6 && empty(board, square_bit[s - 16])) add_quiet(list, n, s, s - 16, PAWN);
         add_quiet(list, n, s, s - 8, PAWN);
-    }
+    });
     list.count = n;
 }
