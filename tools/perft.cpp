@@ -78,7 +78,7 @@ uint64_t side_perft(Board& board, int depth) {
         Board before;
         if (Check) before = board;
         const Move m = list.moves[i];
-        const bool tested = Check || ((exposing >> move_from(m)) & 1) || move_kind(m) == kind_taking_passage;
+        const bool tested = Check || may_expose_king(exposing, m);
         Side::make(board, m, undo);
         if (!(tested && Side::king_attacked(board))) {
             if (Check) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "board/move.h"
 #include "board/tables.h"
 
 namespace attack_steps {
@@ -61,12 +62,11 @@ inline uint8_t black_king_attacked(const Board& board) {
 // The from-squares whose moves can leave the mover's king attacked, for a mover whose king is
 // not attacked now: a king's own square, and the lines through the king that hold an enemy
 // slider of their kind. Any other move (en passant aside, which empties a second square)
-// keeps the king as safe as it was, so the attack test after it would find nothing. When the
-// king is attacked every square counts; a side without a king is never in check.
-inline Bitboard white_exposing_squares(const Board& board) {
+// keeps the king as safe as it was, so the attack test after it would find nothing. A side
+// without a king is never in check.
+inline Bitboard white_exposing_lines(const Board& board) {
     const Bitboard kings = board.white_piece[KING];
     if (!kings) return 0;
-    if (white_king_attacked(board)) return ~Bitboard{0};
     const int k = lowest_bit(kings);
     const Bitboard* enemy = board.black_piece;
     Bitboard squares = kings;
@@ -75,16 +75,29 @@ inline Bitboard white_exposing_squares(const Board& board) {
     return squares;
 }
 
-inline Bitboard black_exposing_squares(const Board& board) {
+inline Bitboard black_exposing_lines(const Board& board) {
     const Bitboard kings = board.black_piece[KING];
     if (!kings) return 0;
-    if (black_king_attacked(board)) return ~Bitboard{0};
     const int k = lowest_bit(kings);
     const Bitboard* enemy = board.white_piece;
     Bitboard squares = kings;
     if (rook_lines[k] & (enemy[ROOK] | enemy[QUEEN])) squares |= rook_lines[k];
     if (bishop_lines[k] & (enemy[BISHOP] | enemy[QUEEN])) squares |= bishop_lines[k];
     return squares;
+}
+
+// The same for a mover whose king may be attacked now: then every square counts.
+inline Bitboard white_exposing_squares(const Board& board) {
+    return white_king_attacked(board) ? ~Bitboard{0} : white_exposing_lines(board);
+}
+
+inline Bitboard black_exposing_squares(const Board& board) {
+    return black_king_attacked(board) ? ~Bitboard{0} : black_exposing_lines(board);
+}
+
+// Whether the mover's king needs the attack test after move m, given the mover's exposing squares.
+inline bool may_expose_king(Bitboard exposing, Move m) {
+    return has_square(exposing, static_cast<int>(move_from(m))) || move_kind(m) == kind_taking_passage;
 }
 
 // For the squares a king passes while castling (rank 1 for white, rank 8 for black).

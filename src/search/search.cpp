@@ -68,9 +68,11 @@ int32_t search_white(SearchControl& control, Board& board, int32_t alpha, int32_
     MoveUndo undo;
     bool legal_found = false, improved = false;
     uint8_t best_index = 0, improved_index = 0;
+    // Only moves that can expose the king get the attack test (in_check is the king's state here).
+    const Bitboard exposing = in_check ? ~Bitboard{0} : white_exposing_lines(board);
     for (uint8_t i = 0; i < list.count; ++i) {
         make_move_white(board, i, undo, list.moves);
-        if (white_king_attacked(board)) {
+        if (may_expose_king(exposing, list.moves[i]) && white_king_attacked(board)) {
             unmake_move_white(board, i, undo, list.moves);
             continue;
         }
@@ -180,9 +182,11 @@ int32_t search_black(SearchControl& control, Board& board, int32_t alpha, int32_
     MoveUndo undo;
     bool legal_found = false, improved = false;
     uint8_t best_index = 0, improved_index = 0;
+    // Only moves that can expose the king get the attack test (in_check is the king's state here).
+    const Bitboard exposing = in_check ? ~Bitboard{0} : black_exposing_lines(board);
     for (uint8_t i = 0; i < list.count; ++i) {
         make_move_black(board, i, undo, list.moves);
-        if (black_king_attacked(board)) {
+        if (may_expose_king(exposing, list.moves[i]) && black_king_attacked(board)) {
             unmake_move_black(board, i, undo, list.moves);
             continue;
         }
