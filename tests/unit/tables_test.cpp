@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "board/tables.h"
 #include "test_support.h"
 
@@ -121,6 +123,22 @@ TEST(Tables, BitScans) {
     EXPECT_EQ(highest_bit(0x0000000180000000ULL), 32);
 }
 
+// The 32-bit build walks and tests the two halves of a word separately: squares on either side
+// of the boundary between 31 and 32 must come out in ascending order, each once.
+TEST(Tables, SquareWalkAndTest) {
+    const Bitboard sets[] = {0, 1ULL, 0x8000000000000000ULL, 0x0000000180000000ULL, 0x8000000100000001ULL,
+                             ~Bitboard{0}};
+    for (const Bitboard set : sets) {
+        std::vector<int> walked;
+        for_each_square(set, [&](int s) { walked.push_back(s); });
+        std::vector<int> expected;
+        for (int s = 0; s < 64; ++s)
+            if (set & (Bitboard{1} << s)) expected.push_back(s);
+        EXPECT_EQ(walked, expected) << std::hex << set;
+        for (int s = 0; s < 64; ++s) EXPECT_EQ(has_square(set, s), (set >> s & 1) != 0) << std::hex << set << " " << s;
+    }
+}
+
 // The users of the rays find the nearest piece with the lowest bit on rising rays (north, east,
 // north-east, north-west) and the highest bit on falling ones, and take the squares before it as
 // ray(s) ^ ray(b) ^ bit(b): the ray from a square b on it is exactly the part beyond b.
@@ -145,12 +163,22 @@ TEST(Tables, NearestBlockerAndTheSquaresBeforeIt) {
          b("c7") | b("d6") | b("e5") | b("f4") | b("g3")},
         {"h1 west, blockers a1 and c1", &ray_west, false, "h1", b("a1") | b("c1"), "c1",
          b("d1") | b("e1") | b("f1") | b("g1")},
+        // The ray crosses from one half of the word into the other before its blocker.
+        {"a1 north, blocker on a6 only", &ray_north, true, "a1", b("a6") | b("b2"), "a6",
+         b("a2") | b("a3") | b("a4") | b("a5")},
+        {"a8 south, blocker on a2 only", &ray_south, false, "a8", b("a2") | b("b7"), "a2",
+         b("a7") | b("a6") | b("a5") | b("a4") | b("a3")},
+        {"b2 north-east, blocker on h8", &ray_north_east, true, "b2", b("h8"), "h8",
+         b("c3") | b("d4") | b("e5") | b("f6") | b("g7")},
     };
     for (const Case& c : cases) {
-        const Bitboard blockers = (*c.ray)[sq(c.from)] & c.occupied;
-        ASSERT_NE(blockers, 0ULL) << c.what;
-        const int nearest = c.rising ? lowest_bit(blockers) : highest_bit(blockers);
+        const int nearest = c.rising ? nearest_rising(*c.ray, sq(c.from), c.occupied)
+                                     : nearest_falling(*c.ray, sq(c.from), c.occupied);
         EXPECT_EQ(nearest, sq(c.nearest)) << c.what;
-        EXPECT_EQ((*c.ray)[sq(c.from)] ^ (*c.ray)[nearest] ^ square_bit[nearest], c.before) << c.what;
+        EXPECT_EQ(ray_before(*c.ray, sq(c.from), nearest), c.before) << c.what;
     }
+    // No blocker on the ray: -1, and the whole ray.
+    EXPECT_EQ(nearest_rising(ray_north, sq("a1"), b("b1") | b("h8")), -1);
+    EXPECT_EQ(nearest_falling(ray_south, sq("a8"), b("b8") | b("h1")), -1);
+    EXPECT_EQ(ray_before(ray_north, sq("a1"), -1), ray_north[sq("a1")]);
 }
