@@ -109,7 +109,8 @@ void generate_captures_white(MoveList& list, const Board& board) {
                 add(list, n, make_move_word(victims[e - 8], kind_taking_passage, s, e, PAWN), 5);
         }
     }
-    for_each_square(board.white_piece[KNIGHT], [&](int s) { step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT); });
+    for_each_square(board.white_piece[KNIGHT],
+                    [&](int s) { step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT); });
     slider_captures(list, n, board.all_piece, enemies, victims, board.white_piece);
     if (board.white_piece[KING]) {
         const int k = lowest_bit(board.white_piece[KING]);
@@ -140,7 +141,8 @@ void generate_captures_black(MoveList& list, const Board& board) {
                 add(list, n, make_move_word(victims[e + 8], kind_taking_passage, s, e, PAWN), 5);
         }
     }
-    for_each_square(board.black_piece[KNIGHT], [&](int s) { step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT); });
+    for_each_square(board.black_piece[KNIGHT],
+                    [&](int s) { step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT); });
     slider_captures(list, n, board.all_piece, enemies, victims, board.black_piece);
     if (board.black_piece[KING]) {
         const int k = lowest_bit(board.black_piece[KING]);

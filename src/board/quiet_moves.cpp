@@ -65,7 +65,8 @@ void generate_quiet_white(MoveList& list, const Board& board) {
             add_castling(list, n, kind_castling_king_side, k, 6);
     }
     slider_moves(list, n, board.all_piece, board.white_piece);
-    for_each_square(board.white_piece[KNIGHT], [&](int s) { step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT); });
+    for_each_square(board.white_piece[KNIGHT],
+                    [&](int s) { step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT); });
     for_each_square(board.white_piece[PAWN], [&](int s) {
         if (rank_of(s) >= 6 || !empty(board, square_bit[s + 8])) return;  // rank 7 pushes are promotions
         add_quiet(list, n, s, s + 8, PAWN);
@@ -87,7 +88,8 @@ void generate_quiet_black(MoveList& list, const Board& board) {
             add_castling(list, n, kind_castling_king_side, k, 62);
     }
     slider_moves(list, n, board.all_piece, board.black_piece);
-    for_each_square(board.black_piece[KNIGHT], [&](int s) { step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT); });
+    for_each_square(board.black_piece[KNIGHT],
+                    [&](int s) { step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT); });
     for_each_square(board.black_piece[PAWN], [&](int s) {
         if (rank_of(s) <= 1 || !empty(board, square_bit[s - 8])) return;  // rank 2 pushes are promotions
         if (rank_of(s) == 6 && empty(board, square_bit[s - 16])) add_quiet(list, n, s, s - 16, PAWN);
