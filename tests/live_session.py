@@ -173,7 +173,7 @@ def lines_during_a_search_are_dropped(engine):
     # Both lines in one write: the search reads stop, the command loop answers isready.
     sent = engine.send("stop\nisready\n")
     first = engine.wait_for_bestmove()
-    ready = engine.wait_for(lambda line: line == "readyok ", 5, "readyok")
+    ready = engine.wait_for(lambda line: line == "readyok", 5, "readyok")
     expect(engine.arrival(first) >= sent, "bestmove before stop")
     expect(ready > first, "readyok before bestmove")
     expect(engine.text(ready + 1) == "", "no empty line after readyok")
@@ -182,8 +182,8 @@ def lines_during_a_search_are_dropped(engine):
     expect_start_move(engine.text(first))
     expect_start_move(engine.text(second))
     lines = engine.all_lines()
-    expect(lines.count("readyok ") == 1, "%d readyok lines, expected 1" % lines.count("readyok "))
-    expect(lines.count("uciok ") == 1, "uci read during the search was answered")
+    expect(lines.count("readyok") == 1, "%d readyok lines, expected 1" % lines.count("readyok"))
+    expect(lines.count("uciok") == 1, "uci read during the search was answered")
     expect(len(bestmoves(engine)) == 2, "%d bestmove lines, expected 2" % len(bestmoves(engine)))
     expect(engine.finish() == 0, "exit status is not 0 at the end of input")
 

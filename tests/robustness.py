@@ -166,17 +166,17 @@ def cases():
     long_moves = "position startpos moves " + " ".join(["g1f3 g8f6 f3g1 f6g8"] * 3275)
     empty_board_fen = "/".join(["8"] * 8)
     yield Case("line of 65533 bytes is read", b"uci\n" + b"x" * 65533 + b"\nisready\n",
-               check=counts({b"WARNING ! Unknown command": 1, b"readyok ": 1}))
+               check=counts({b"WARNING ! Unknown command": 1, b"readyok": 1}))
     yield Case("go line of 65533 bytes", uci + "go depth 2" + " " * (65533 - 10) + "\n", moves=[START_MOVES],
                depths=[2])
     yield Case("position line of 65533 bytes", uci + long_moves + " " * (65533 - len(long_moves)) + "\ngo depth 2\n",
                moves=[START_MOVES], check=counts({b"WARNING ! moves error": 0}))
     yield Case("line of 65534 bytes ends the program", b"uci\nisready\n" + b"x" * 65534 + b"\nisready\ngo depth 1\n",
-               searches=0, check=counts({b"readyok ": 1, b"WARNING ! Unknown command": 0}))
+               searches=0, check=counts({b"readyok": 1, b"WARNING ! Unknown command": 0}))
     yield Case("line of 200000 bytes ends the program", b"x" * 200000 + b"\nisready\n", searches=0,
                check=lambda out: "output %r" % out[:100] if out else None)
     yield Case("overlong line during a search", b"uci\nposition startpos\ngo depth 6\n" + b"y" * 70000 +
-               b"\nisready\ngo depth 1\n", searches=1, check=counts({b"readyok ": 0}), at_once=True)
+               b"\nisready\ngo depth 1\n", searches=1, check=counts({b"readyok": 0}), at_once=True)
     yield Case("bytes above 127",
                b"uci\n\xff\xfe\x80\nposition startpos moves e2e4 \xe9\xe8\xff\x80 e7e5\ngo depth 2 \xb5\xb5\n"
                b"position fen \xc3\xa9\xc3\xa9/8/8/8/8/8/8/K6k w - - 0 1\ngo depth 2\n",
@@ -184,8 +184,8 @@ def cases():
                check=counts({b"WARNING ! Unknown command": 1, b"WARNING ! moves error": 1}))
     yield Case("carriage returns", "uci\r\nuci\nisready\r\nposition startpos moves e2e4\r\ngo depth 2\r\nstop\r\n"
                "quit\r\nisready\n", moves=[START_MOVES],
-               check=counts({b"WARNING ! Unknown command": 4, b"WARNING ! moves error": 1, b"readyok ": 1,
-                                   b"uciok ": 1}))
+               check=counts({b"WARNING ! Unknown command": 4, b"WARNING ! moves error": 1, b"readyok": 1,
+                                   b"uciok": 1}))
     yield Case("NUL bytes", b"uci\n\x00\x00\nisready\x00junk\nposition startpos moves e2e4\x00e7e5\n"
                b"go depth 2\x00 depth 9\n\x00go depth 1\nposition \x00\ngo depth 1\n", searches=2)
     yield Case("castling field beyond the 256th character",
@@ -252,13 +252,13 @@ def cases():
     yield Case("go with huge numbers", uci + "".join("go %s\n" % k for k in huge),
                moves=[START_MOVES] * len(huge), depths=[2, 4, 4, 4, 4, 4, 4, 2])
     yield Case("go infinite stopped at once", uci + "go infinite\nstop\nisready\n", moves=[START_MOVES],
-               check=counts({b"readyok ": 1}), at_once=True)
+               check=counts({b"readyok": 1}), at_once=True)
     # Stalemate: every iteration is empty, and the deepening stops at depth 50.
     yield Case("go depth 100 on a stalemate", "uci\nposition fen k7/2Q5/1K6/8/8/8/8/8 b - - 0 1\ngo depth 100\n",
                moves=[{"0000"}], depths=[50])
     yield Case("go before uci", "go depth 0\nposition startpos\ngo depth 2\nuci\ngo depth 1\nposition startpos\n"
                "go depth 2\n", moves=[{"a1a1"}, START_MOVES, START_MOVES, START_MOVES], depths=[0, 2, 1, 2],
-               check=counts({b"uciok ": 1, b"id author Tolvard Mikosh": 1}))
+               check=counts({b"uciok": 1, b"id author Tolvard Mikosh": 1}))
     yield Case("go on the cleared board of a fresh process", "go depth 2\n", moves=[{"0000"}])
     yield Case("quit after malformed input", uci + "position fen zzz\ngo depth 1\nquit\ngo depth 1\n", status=1,
                searches=1)

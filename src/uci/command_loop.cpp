@@ -28,7 +28,7 @@ void uci_command() {
     allocate_hash_table(hash_table);
     clear_hash_table(hash_table);
     hash_table.age = 0;
-    write_text("uciok \n");
+    write_text("uciok\n");
 }
 
 void setoption_command(const char* line) {
@@ -53,7 +53,7 @@ void run_command(const char* line) {
     } else if (begins_with(line, "setoption ")) {
         setoption_command(line);
     } else if (equals(line, "isready")) {
-        write_text("readyok \n\n");
+        write_text("readyok\n\n");
     } else if (begins_with(line, "position ")) {
         position_command(board, line);
     } else if (begins_with(line, "go")) {
