@@ -5,7 +5,7 @@
 #include <sys/select.h>
 
 #include "hash/hash_table.h"
-#include "uci/go.h"
+#include "search/clock.h"
 #include "uci/line_input.h"
 
 SearchControl search_control;
@@ -20,14 +20,23 @@ bool input_waiting() {
     return FD_ISSET(0, &read_set);
 }
 
+bool deadline_passed(const SearchControl& control) {
+    return control.deadline != no_deadline && wall_time_source() >= control.deadline;
+}
+
 void poll_input_and_clock(SearchControl& control) {
-    if (input_waiting() && read_line(control.input_line, line_buffer_size)) {
-        if (std::strcmp(control.input_line, "quit") == 0) {
-            free_hash_table(hash_table);
-            std::exit(1);
+    if (input_waiting()) {
+        if (read_line(control.input_line, line_buffer_size)) {
+            if (std::strcmp(control.input_line, "quit") == 0) {
+                free_hash_table(hash_table);
+                std::exit(1);
+            }
+            if (std::strcmp(control.input_line, "stop") == 0) control.stop = 1;
+        } else if (control.stop_at_input_end) {
+            control.stop = 1;
         }
-        if (std::strcmp(control.input_line, "stop") == 0) control.stop = 1;
     }
     read_clock(search_clock);
     if (control.time_limit > 0 && elapsed_seconds(search_clock) > control.time_limit) control.stop = 1;
+    check_deadline(control);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "search/clock.h"
+
 struct SearchControl {
     uint16_t poll_count;  // horizon nodes since the last poll
     uint8_t stop;         // 1 = end the search
@@ -12,6 +14,8 @@ struct SearchControl {
     uint8_t null_move_enabled;
     double time_limit;  // seconds of the running iteration; 0 or less means no limit
     uint32_t quiesce_nodes;  // quiescence nodes since the last horizon node
+    int64_t deadline = no_deadline;  // wall-clock microseconds by which a clock or movetime search ends
+    bool stop_at_input_end = false;  // an infinite search with no depth: nothing but stop would end it
 };
 
 extern SearchControl search_control;
@@ -21,8 +25,21 @@ constexpr uint16_t poll_interval = 50000;
 // Whether standard input can be read without waiting (a zero-timeout select).
 bool input_waiting();
 // Reads one waiting line ("quit" ends the process, "stop" sets the stop flag, anything else is
-// dropped) and stops the search when the running iteration has passed the time limit.
+// dropped) and stops the search when the running iteration has passed the time limit or the
+// search its deadline. An infinite search also stops when the input has ended or failed: the
+// GUI is gone, and no stop can come any more.
 void poll_input_and_clock(SearchControl& control);
+
+// The deadline is looked at between polls too, every 256 horizon nodes and every 4096 quiescence
+// nodes: a poll comes only every 50001 horizon nodes, tens of milliseconds apart, which is too
+// coarse for a search of a few milliseconds. It reads the wall clock and nothing else, so which
+// line a poll reads stays the same.
+constexpr uint16_t deadline_check_mask = 255;
+constexpr uint32_t quiesce_deadline_check_mask = 4095;
+bool deadline_passed(const SearchControl& control);
+inline void check_deadline(SearchControl& control) {
+    if (deadline_passed(control)) control.stop = 1;
+}
 
 // Quiescence nodes that one horizon node may spend. The capture search has no depth limit, and in
 // positions with a dozen queens a side one horizon node would take hours while nothing reads the
@@ -37,6 +54,13 @@ inline bool quiesce_budget_spent(SearchControl& control) {
         poll_input_and_clock(control);
         return true;
     }
+    // Past the deadline the rest of this capture search stands pat as well: in a position with many
+    // queens one horizon node's capture search alone can outlast a short deadline.
+    if ((control.quiesce_nodes & quiesce_deadline_check_mask) == 0 && deadline_passed(control)) {
+        control.stop = 1;
+        control.quiesce_nodes = quiesce_node_budget + 1;
+        return true;
+    }
     return false;
 }
 
@@ -48,5 +72,6 @@ inline void poll_step(SearchControl& control) {
         control.poll_count = 1;
     } else {
         ++control.poll_count;
+        if ((control.poll_count & deadline_check_mask) == 0) check_deadline(control);
     }
 }

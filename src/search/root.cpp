@@ -38,14 +38,16 @@ bool is_mate_score(int32_t score, uint8_t side) {
 
 }  // namespace
 
-int32_t root_moves_white(RootStats& stats, Board& board, MoveList& list, uint8_t d, bool& legal_found) {
+RootIteration root_moves_white(RootStats& stats, Board& board, MoveList& list, uint8_t d) {
+    RootIteration result{0, false, false, 0};
+    bool& legal_found = result.legal_found;
     int32_t best = -infinity_score;
     bool improved = false;
     uint8_t best_index = 0, move_number = 1;
-    legal_found = false;
     PvLine p_PV_best_point{};
     Board snapshot{};
     prepare_root_loop(board, list, snapshot);
+    const PvLine previous_line = best_line(pv_table);
     const uint64_t root_key = board.hash_key;
     MoveUndo undo;
     for (uint8_t i = 0; i < list.count; ++i) {
@@ -56,6 +58,7 @@ int32_t root_moves_white(RootStats& stats, Board& board, MoveList& list, uint8_t
             continue;
         }
         ++stats.root_nodes;
+        if (!legal_found) result.first_legal = i;
         legal_found = true;
         report_currmove(list, move_number, i, d);
         pv_table.current.moves[0] = list.moves[i];
@@ -75,6 +78,8 @@ int32_t root_moves_white(RootStats& stats, Board& board, MoveList& list, uint8_t
         unmake_move_white(board, i, undo, list.moves);
         board.hash_key = root_key;
         list.sort_keys[i] = s;
+        if (search_control.stop) continue;  // cut off: the score is not the move's
+        result.counted = true;
         if (s > best) {
             best = s;
             best_index = i;
@@ -84,31 +89,37 @@ int32_t root_moves_white(RootStats& stats, Board& board, MoveList& list, uint8_t
             save_best_line(pv_table, p_PV_best_point);
             check_root_score(s, p_PV_best_point.score_move, WHITE);
         }
-        if (search_control.stop == 0) {
-            ++move_number;
-            report_line(pv_table, WHITE, list, p_PV_best_point, stats.root_nodes, d, best);
-        }
+        ++move_number;
+        report_line(pv_table, WHITE, list, p_PV_best_point, stats.root_nodes, d, best);
     }
     check_board(snapshot, board);
     if (!legal_found) {
-        const int32_t score = white_king_attacked(board) ? -mate_score : 0;
-        record_line(pv_table, score, 0);
-        return score;
+        result.score = white_king_attacked(board) ? -mate_score : 0;
+        record_line(pv_table, result.score, 0);
+        result.counted = true;
+        return result;
+    }
+    if (!result.counted) {
+        restore_best_line(pv_table, previous_line);
+        return result;
     }
     if (improved) restore_best_line(pv_table, p_PV_best_point);
     store_hash_entry(hash_table, best_index, root_key, list.moves, best, 3, 0, d);
-    return best;
+    result.score = best;
+    return result;
 }
 
-int32_t root_moves_black(RootStats& stats, Board& board, MoveList& list, uint8_t d, bool& legal_found) {
-    if (search_control.stop) return 0;
-    legal_found = false;
+RootIteration root_moves_black(RootStats& stats, Board& board, MoveList& list, uint8_t d) {
+    RootIteration result{0, false, false, 0};
+    if (search_control.stop) return result;
+    bool& legal_found = result.legal_found;
     int32_t best = infinity_score;
     bool improved = false;
     uint8_t best_index = 0, move_number = 1;
     PvLine p_PV_best_point{};
     Board snapshot{};
     prepare_root_loop(board, list, snapshot);
+    const PvLine previous_line = best_line(pv_table);
     const uint64_t root_key = board.hash_key;
     MoveUndo undo;
     for (uint8_t i = 0; i < list.count; ++i) {
@@ -119,6 +130,7 @@ int32_t root_moves_black(RootStats& stats, Board& board, MoveList& list, uint8_t
             continue;
         }
         ++stats.root_nodes;
+        if (!legal_found) result.first_legal = i;
         legal_found = true;
         report_currmove(list, move_number, i, d);
         set_current_move(pv_table, i, 0, list);
@@ -138,6 +150,8 @@ int32_t root_moves_black(RootStats& stats, Board& board, MoveList& list, uint8_t
         unmake_move_black(board, i, undo, list.moves);
         board.hash_key = root_key;
         list.sort_keys[i] = s;
+        if (search_control.stop) continue;  // cut off: the score is not the move's
+        result.counted = true;
         if (s < best) {
             best = s;
             best_index = i;
@@ -147,28 +161,34 @@ int32_t root_moves_black(RootStats& stats, Board& board, MoveList& list, uint8_t
             save_best_line(pv_table, p_PV_best_point);
             check_root_score(s, best_line(pv_table).score_move, BLACK);
         }
-        if (search_control.stop == 0) {
-            ++move_number;
-            report_line(pv_table, BLACK, list, p_PV_best_point, stats.root_nodes, d, best);
-        }
+        ++move_number;
+        report_line(pv_table, BLACK, list, p_PV_best_point, stats.root_nodes, d, best);
     }
     check_board(snapshot, board);
     if (!legal_found) {
-        const int32_t score = black_king_attacked(board) ? mate_score : 0;
-        record_line(pv_table, score, 0);
-        return score;
+        result.score = black_king_attacked(board) ? mate_score : 0;
+        record_line(pv_table, result.score, 0);
+        result.counted = true;
+        return result;
+    }
+    if (!result.counted) {
+        restore_best_line(pv_table, previous_line);
+        return result;
     }
     if (improved) restore_best_line(pv_table, p_PV_best_point);
     store_hash_entry(hash_table, best_index, root_key, list.moves, best, 3, 0, d);
-    return best;
+    result.score = best;
+    return result;
 }
 
 void Test_Deepening(GoRecord& /*record*/, Board& board, uint8_t depth, int32_t movestogo, uint8_t infinite,
-                    double wtime, double btime, double winc, double binc, double movetime) {
+                    double wtime, double btime, double winc, double binc, double movetime, int64_t deadline) {
     open_test_log();
     const TimeBudget limits =
         compute_time_budget(board, depth, movestogo, infinite, wtime, btime, winc, binc, movetime);
     search_control.time_limit = 30 * limits.budget;
+    search_control.deadline = deadline;
+    search_control.stop_at_input_end = infinite && depth == 255;
     recount_material(board);
     compute_hash_key(zobrist, board);
     const RootSnapshot root = remember_root(board);
@@ -180,25 +200,38 @@ void Test_Deepening(GoRecord& /*record*/, Board& board, uint8_t depth, int32_t m
     generate_all_moves(root_list, board);
 
     const uint8_t side = board.colour_move == WHITE ? WHITE : BLACK;
-    bool mate_found = false, root_without_moves = false;
+    bool mate_found = false, root_without_moves = false, any_counted = false;
+    uint8_t first_legal = 0;
     for (int d = 1; d <= limits.max_depth; ++d) {
         if (mate_found || d > deepest_iteration || search_control.stop) break;
         root_stats.root_nodes = 0;
         search_control.nodes = 0;
         read_clock(search_clock);
         search_clock.start = search_clock.now;
-        bool legal_found = true;
-        const int32_t score = side == WHITE
-                                  ? root_moves_white(root_stats, board, root_list, static_cast<uint8_t>(d), legal_found)
-                                  : root_moves_black(root_stats, board, root_list, static_cast<uint8_t>(d), legal_found);
-        root_without_moves = !legal_found;
+        const RootIteration iteration = side == WHITE
+                                            ? root_moves_white(root_stats, board, root_list, static_cast<uint8_t>(d))
+                                            : root_moves_black(root_stats, board, root_list, static_cast<uint8_t>(d));
+        if (d == 1) first_legal = iteration.first_legal;
+        root_without_moves = !iteration.legal_found;
         check_iteration(root, board);
         read_clock(search_clock);
         const double seconds = elapsed_seconds(search_clock);
-        report_iteration(pv_table, side, static_cast<uint8_t>(d), score, root_stats.root_nodes + search_control.nodes,
-                         seconds);
-        mate_found = is_mate_score(score, side);
+        // An iteration stopped before its first root move was searched to the end has nothing to tell.
+        if (!iteration.counted) break;
+        any_counted = true;
+        report_iteration(pv_table, side, static_cast<uint8_t>(d), iteration.score,
+                         root_stats.root_nodes + search_control.nodes, seconds);
+        mate_found = is_mate_score(iteration.score, side);
         if (limits.budget != -1.0 && seconds > limits.budget && d >= 4) break;
+    }
+    // Stopped within the first root move of the first iteration: the best line is still the last
+    // search's, perhaps of another position, so the move played is the first legal one.
+    if (!any_counted && !root_without_moves && limits.max_depth > 0) {
+        const Move move = root_list.moves[first_legal];
+        pv_table.best.moves[0] = move;
+        pv_table.best.length = 1;
+        root_stats.best_from = static_cast<uint8_t>(move_from(move));
+        root_stats.best_to = static_cast<uint8_t>(move_to(move));
     }
     check_root_key(root, board);
     report_bestmove(pv_table, root_without_moves);

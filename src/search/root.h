@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "board/move.h"
+#include "search/clock.h"
 #include "uci/go.h"
 
 struct RootStats {
@@ -16,10 +17,21 @@ struct RootStats {
 extern RootStats root_stats;
 
 // Runs one search of the board with the limits of a go command and prints its bestmove line.
+// deadline: the wall-clock time (search/clock.h) by which the search stops, or no_deadline.
 void Test_Deepening(GoRecord& record, Board& board, uint8_t depth, int32_t movestogo, uint8_t infinite, double wtime,
-                    double btime, double winc, double binc, double movetime);
+                    double btime, double winc, double binc, double movetime, int64_t deadline = no_deadline);
 
-// One iteration of depth d over the root list; the result is the iteration's score (white's view).
-// legal_found tells whether the root had a legal move.
-int32_t root_moves_white(RootStats& stats, Board& board, MoveList& list, uint8_t d, bool& legal_found);
-int32_t root_moves_black(RootStats& stats, Board& board, MoveList& list, uint8_t d, bool& legal_found);
+// What one iteration of the root loop found.
+struct RootIteration {
+    int32_t score;       // the iteration's score (white's view)
+    bool legal_found;    // the root had a legal move
+    bool counted;        // a root move's search ended before the stop: the score and best line are real
+    uint8_t first_legal; // list index of the first legal root move
+};
+
+// One iteration of depth d over the root list. A root move whose search returns with the stop
+// flag set was cut off, and its score means nothing: it changes neither the best score, nor the
+// best move, nor the best line. When no move counted, the best line is left as the previous
+// iteration's and nothing is stored.
+RootIteration root_moves_white(RootStats& stats, Board& board, MoveList& list, uint8_t d);
+RootIteration root_moves_black(RootStats& stats, Board& board, MoveList& list, uint8_t d);

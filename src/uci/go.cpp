@@ -1,7 +1,7 @@
 #include "uci/go.h"
 
+#include <cmath>
 #include <cstring>
-#include <ctime>
 
 #include "hash/hash_table.h"
 #include "hash/zobrist.h"
@@ -9,19 +9,6 @@
 #include "uci/decimal.h"
 
 GoRecord go_record;
-SearchClock search_clock;
-
-void read_clock(SearchClock& clock) {
-    // clock() counts user and system time in microseconds; on the 32-bit build it is 32 bits wide.
-    clock.now = static_cast<int64_t>(std::clock());
-}
-
-double elapsed_seconds(const SearchClock& clock) {
-    volatile double quotient = static_cast<double>(clock.now - clock.start) / 1000000.0;  // rounded alike on x87
-    const double seconds = quotient;
-    return seconds < 0.01 ? 0.01 : seconds;
-}
-
 // Splits on blanks only; runs of blanks count as one.
 static char* next_token(char*& cursor) {
     while (*cursor == ' ') ++cursor;
@@ -74,7 +61,31 @@ TimeBudget compute_time_budget(const Board& board, uint8_t depth, int32_t movest
     return {50, (inc + time / moves_left) / 3};
 }
 
+// Seconds as read from a go line (milliseconds / 1000) back to whole microseconds.
+static int64_t to_micros(double seconds) { return static_cast<int64_t>(std::llround(seconds * 1000000.0)); }
+
+static int64_t less_margin(int64_t allowed, int64_t margin) {
+    return allowed - (margin < allowed / 4 ? margin : allowed / 4);
+}
+
+int64_t search_allowance(const GoLimits& limits, uint8_t side) {
+    if (limits.infinite) return no_deadline;
+    int64_t allowance = no_deadline;
+    if (limits.movetime > 0) allowance = less_margin(to_micros(limits.movetime), movetime_margin_micros);
+    const double time = side == WHITE ? limits.wtime : limits.btime;
+    const double inc = side == WHITE ? limits.winc : limits.binc;
+    if (time > 0) {
+        const int64_t left = to_micros(time);
+        int64_t clock_allowance = less_margin(left, clock_margin_micros);
+        const int64_t share = left / 2 + (inc > 0 ? to_micros(inc) : 0);
+        if (share < clock_allowance) clock_allowance = share;
+        if (clock_allowance < allowance) allowance = clock_allowance;
+    }
+    return allowance;
+}
+
 void go_command(GoRecord& record, Board& board, const char* line) {
+    const int64_t line_read_at = wall_time_source();
     std::strncpy(record.line, line, sizeof record.line - 1);
     record.line[sizeof record.line - 1] = '\0';
     const GoLimits limits = parse_go_line(record.line);
@@ -87,6 +98,8 @@ void go_command(GoRecord& record, Board& board, const char* line) {
         hash_table.age = 0;
     }
     hash_table.age = hash_table.age > 250 ? 1 : static_cast<uint8_t>(hash_table.age + 1);
+    const int64_t allowance = search_allowance(limits, board.colour_move == WHITE ? WHITE : BLACK);
     Test_Deepening(record, board, limits.depth, limits.movestogo, limits.infinite, limits.wtime, limits.btime,
-                   limits.winc, limits.binc, limits.movetime);
+                   limits.winc, limits.binc, limits.movetime,
+                   allowance == no_deadline ? no_deadline : line_read_at + allowance);
 }

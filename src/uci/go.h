@@ -4,24 +4,13 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "search/clock.h"
 
 struct GoRecord {
     char line[65536];  // copy of the go line, cut into tokens in place
 };
 
 extern GoRecord go_record;
-
-// Processor time of the process in microseconds.
-struct SearchClock {
-    int64_t start;
-    int64_t now;
-};
-
-extern SearchClock search_clock;
-
-void read_clock(SearchClock& clock);
-// (now - start) in seconds, never less than 0.01.
-double elapsed_seconds(const SearchClock& clock);
 
 struct GoLimits {
     uint8_t depth = 255;  // 255: no depth given
@@ -44,5 +33,17 @@ struct TimeBudget {
 
 TimeBudget compute_time_budget(const Board& board, uint8_t depth, int32_t movestogo, uint8_t infinite, double wtime,
                                double btime, double winc, double binc, double movetime);
+
+// Margins kept between a deadline and the time the search may use: for the stop to travel up the
+// search, the report lines and bestmove to be written and read, and the process to be scheduled.
+constexpr int64_t movetime_margin_micros = 5000;
+constexpr int64_t clock_margin_micros = 50000;
+
+// How long after its go line was read a search must have printed bestmove, in wall-clock
+// microseconds, or no_deadline. A movetime M above 0 allows M less a margin (at most a quarter of
+// M); a clock time t above 0 for the side to move allows t less a margin (at most a quarter of t)
+// and never more than half of t plus the increment, so that later moves keep time too. With both,
+// the earlier one counts. An infinite search has none: only stop ends it.
+int64_t search_allowance(const GoLimits& limits, uint8_t side);
 
 void go_command(GoRecord& record, Board& board, const char* line);
