@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Talks to the engine through pipes with pauses, the way a user interface does, to check what
 happens to input that arrives while a search runs: "stop" ends the search with one bestmove,
-"quit" ends the process with status 1 and no bestmove, every other line is dropped, and a search
-without a clock runs until it is stopped.
+"quit" ends the process with status 1 and no bestmove, every other line is dropped, a search
+without a clock runs until it is stopped (an infinite one also until its input ends), and a clock
+or movetime search ends within its time.
 
 usage: live_session.py ENGINE
 """
@@ -215,8 +216,9 @@ def movetime_search_ends_by_itself(engine):
 
 
 def short_clock_stops_after_depth_four(engine):
-    # T = (0 + 0.1 / 80) / 3 seconds: far less than any iteration, so depth 4 is the last.
-    engine.send("uci\nposition startpos\ngo wtime 100 btime 100\n")
+    # T = (0 + 1.0 / 80) / 3 seconds: far less than any iteration, so depth 4 is the last (the
+    # deadline, half of the second, is far off even in the sanitizer build).
+    engine.send("uci\nposition startpos\ngo wtime 1000 btime 1000\n")
     i = engine.wait_for_bestmove(timeout=20)
     expect_start_move(engine.text(i))
     depths = [int(m.group(1)) for m in map(ITERATION.match, engine.all_lines()) if m]
@@ -224,9 +226,63 @@ def short_clock_stops_after_depth_four(engine):
     expect(engine.finish() == 0, "exit status is not 0 at the end of input")
 
 
+def infinite_search_ends_with_its_input(engine):
+    # The GUI is gone: nothing could stop the search any more.
+    engine.send("uci\nposition startpos\ngo infinite\n")
+    engine.wait_for_iteration(5)
+    closed = time.monotonic()
+    engine.proc.stdin.close()
+    i = engine.wait_for_bestmove(timeout=5)
+    expect(engine.arrival(i) - closed < 1.0, "bestmove %.2f s after the input ended" % (engine.arrival(i) - closed))
+    expect_start_move(engine.text(i))
+    expect(engine.wait_exit() == 0, "exit status is not 0 at the end of input")
+
+
+def too_long_line_ends_an_infinite_search(engine):
+    # A line too long for the buffer fails the input: no later stop could be read.
+    engine.send("uci\nposition startpos\ngo infinite\n")
+    engine.wait_for_iteration(5)
+    engine.send("x" * 70000 + "\nstop\n")
+    i = engine.wait_for_bestmove(timeout=5)
+    expect_start_move(engine.text(i))
+    expect(engine.wait_exit() == 0, "exit status is not 0 after the input failed")
+
+
+def depth_search_outlives_its_input(engine):
+    # A script piped in: the input ends at once, and the search still goes to its depth.
+    engine.send("uci\nposition startpos\ngo depth 8\n")
+    engine.proc.stdin.close()
+    i = engine.wait_for_bestmove(timeout=60)
+    expect_start_move(engine.text(i))
+    depths = [int(m.group(1)) for m in map(ITERATION.match, engine.all_lines()) if m]
+    expect(depths == list(range(1, 9)), "iterations %r, expected 1 to 8" % depths)
+    expect(engine.wait_exit() == 0, "exit status is not 0 at the end of input")
+
+
+def deadlines_end_searches_in_time(engine):
+    # A depth with a movetime ends at the movetime; a clock search never uses the time it has,
+    # whatever the increment.
+    kiwipete = "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\n"
+    engine.send("uci\nisready\n")
+    engine.wait_for(lambda line: line == "readyok", 5, "readyok")
+    for count, (position, go, limit) in enumerate([
+            ("position startpos\n", "go depth 14 movetime 100", 0.1),
+            (kiwipete, "go depth 30 movetime 200", 0.2),
+            (kiwipete, "go wtime 1000 btime 1000 winc 1000 binc 1000", 1.0),
+            (kiwipete.replace(" w KQkq", " b KQkq"), "go wtime 300 btime 300 winc 3000 binc 3000", 0.3)], 1):
+        engine.send(position)
+        sent = engine.send(go + "\n")
+        i = engine.wait_for_bestmove(count, timeout=20)
+        took = engine.arrival(i) - sent
+        expect(took < limit, "%s took %.3f s" % (go, took))
+        expect(BESTMOVE.match(engine.text(i)), "malformed %r" % engine.text(i))
+    expect(engine.finish() == 0, "exit status is not 0 at the end of input")
+
+
 CASES = [stop_ends_an_infinite_search, quit_during_a_search, lines_during_a_search_are_dropped,
          depth_search_without_clock_runs_until_stopped, movetime_search_ends_by_itself,
-         short_clock_stops_after_depth_four]
+         short_clock_stops_after_depth_four, infinite_search_ends_with_its_input,
+         too_long_line_ends_an_infinite_search, depth_search_outlives_its_input, deadlines_end_searches_in_time]
 
 
 def main():
