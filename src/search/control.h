@@ -16,6 +16,7 @@ struct SearchControl {
     uint32_t quiesce_nodes;  // quiescence nodes since the last horizon node
     int64_t deadline = no_deadline;  // wall-clock microseconds by which a clock or movetime search ends
     bool stop_at_input_end = false;  // an infinite search with no depth: nothing but stop would end it
+    uint32_t deadline_count = 0;     // nodes counted for the deadline checks
 };
 
 extern SearchControl search_control;
@@ -30,15 +31,20 @@ bool input_waiting();
 // GUI is gone, and no stop can come any more.
 void poll_input_and_clock(SearchControl& control);
 
-// The deadline is looked at between polls too, every 256 horizon nodes and every 4096 quiescence
-// nodes: a poll comes only every 50001 horizon nodes, tens of milliseconds apart, which is too
-// coarse for a search of a few milliseconds. It reads the wall clock and nothing else, so which
-// line a poll reads stays the same.
-constexpr uint16_t deadline_check_mask = 255;
-constexpr uint32_t quiesce_deadline_check_mask = 4095;
+// The deadline is looked at between polls too, every 1024 nodes counted at the horizon and in the
+// capture search: a poll comes only every 50001 horizon nodes, tens of milliseconds apart, which
+// is too coarse for a search of a few milliseconds. It reads the wall clock and nothing else, so
+// which line a poll reads stays the same.
+constexpr uint32_t deadline_check_mask = 1023;
 bool deadline_passed(const SearchControl& control);
 inline void check_deadline(SearchControl& control) {
     if (deadline_passed(control)) control.stop = 1;
+}
+// Counts a node; true when this one found the deadline passed (and set the stop flag).
+inline bool deadline_reached(SearchControl& control) {
+    if ((++control.deadline_count & deadline_check_mask) != 0 || !deadline_passed(control)) return false;
+    control.stop = 1;
+    return true;
 }
 
 // Quiescence nodes that one horizon node may spend. The capture search has no depth limit, and in
@@ -56,8 +62,7 @@ inline bool quiesce_budget_spent(SearchControl& control) {
     }
     // Past the deadline the rest of this capture search stands pat as well: in a position with many
     // queens one horizon node's capture search alone can outlast a short deadline.
-    if ((control.quiesce_nodes & quiesce_deadline_check_mask) == 0 && deadline_passed(control)) {
-        control.stop = 1;
+    if (deadline_reached(control)) {
         control.quiesce_nodes = quiesce_node_budget + 1;
         return true;
     }
@@ -72,6 +77,6 @@ inline void poll_step(SearchControl& control) {
         control.poll_count = 1;
     } else {
         ++control.poll_count;
-        if ((control.poll_count & deadline_check_mask) == 0) check_deadline(control);
+        deadline_reached(control);
     }
 }
