@@ -35,6 +35,36 @@ static void place_piece(Board& board, char letter, int row, int column) {
 
 static bool is_piece_letter(char c) { return c != '\0' && std::strchr("PNBRQKpnbrqk", c) != nullptr; }
 
+// The move generators and make/unmake trust the castling and en passant fields: a castling
+// moves the rook from its home square and an en passant capture removes the pawn behind the
+// target square, whatever stands there. So the reader keeps only what the pieces allow.
+
+// A right stays only while the king and that rook of its colour stand on their home squares.
+static void keep_possible_castling(Board& board) {
+    const uint8_t* white = board.white_name_from_coord;
+    const uint8_t* black = board.black_name_from_coord;
+    if (white[4] != KING || white[7] != ROOK) board.castling_K = 0;
+    if (white[4] != KING || white[0] != ROOK) board.castling_Q = 0;
+    if (black[60] != KING || black[63] != ROOK) board.castling_k = 0;
+    if (black[60] != KING || black[56] != ROOK) board.castling_q = 0;
+}
+
+// An en passant square is one that a pawn of the side not to move has just passed over with a
+// double step: on the sixth rank with white to move (third with black to move), empty, with the
+// square behind it, where that pawn started, empty as well, and that pawn in front of it.
+static bool possible_en_passant(const Board& board, int file, int rank) {
+    if (file < 0 || rank < 0) return false;
+    const bool white_to_move = board.colour_move == WHITE;
+    if (rank != (white_to_move ? 5 : 2)) return false;
+    const int target = file + 8 * rank;
+    const int start = white_to_move ? target + 8 : target - 8;
+    const int pawn = white_to_move ? target - 8 : target + 8;
+    const Bitboard passed = (Bitboard{1} << target) | (Bitboard{1} << start);
+    if (board.all_piece & passed) return false;
+    const uint8_t* opponent = white_to_move ? board.black_name_from_coord : board.white_name_from_coord;
+    return opponent[pawn] == PAWN;
+}
+
 void read_fen(Board& board, const char* text) {
     board.all_piece = board.all_white_piece = board.all_black_piece = 0;
     for (int t = 0; t < 7; ++t) board.white_piece[t] = board.black_piece[t] = 0;
@@ -83,13 +113,16 @@ void read_fen(Board& board, const char* text) {
         else if (*p == 'k') board.castling_k = 1;
         else if (*p == 'q') board.castling_q = 1;
     }
+    keep_possible_castling(board);
 
     while (*p == ' ') ++p;
     board.taking_passage_yes = board.taking_passage_x = board.taking_passage_y = 0;
     if (*p == '-' || *p == '\0') return;
+    const int file = file_from_letter(p[0]), rank = rank_from_digit(p[1]);
+    if (!possible_en_passant(board, file, rank)) return;
     board.taking_passage_yes = 1;
-    board.taking_passage_x = static_cast<uint8_t>(file_from_letter(p[0]));
-    board.taking_passage_y = static_cast<uint8_t>(rank_from_digit(p[1]));
+    board.taking_passage_x = static_cast<uint8_t>(file);
+    board.taking_passage_y = static_cast<uint8_t>(rank);
 }
 
 static void moves_error() { write_text("WARNING ! moves error\n"); }

@@ -6,7 +6,8 @@
 
 void position_command(Board& board, const char* line);
 // Reads the placement, side, castling and en passant fields of text, which starts with a word
-// (normally fen) followed by the FEN fields. Pieces beyond the 8 x 8 board are not placed.
+// (normally fen) followed by the FEN fields. Pieces beyond the 8 x 8 board are not placed. A
+// castling right or en passant square that the pieces do not allow is dropped, as if not given.
 void read_fen(Board& board, const char* text);
 // Plays one move given in the 7-byte move buffer (bytes 1..4 the squares, byte 5 the promotion
 // letter or 0), or prints "WARNING ! moves error".

@@ -323,8 +323,8 @@ TEST(ReadFen, PiecesBeyondTheBoardAreNotPlaced) {
 
 TEST(ReadFen, FieldsFarIntoALongTextAreRead) {
     GuardedBoard g;
-    // Side character beyond the 300th byte.
-    read_guarded(g, "fen 4k3/8/8/8/8/8/8/4K3" + repeated("/qqqqqqqq", 32) + " b Qk e3 0 1");
+    // Side character beyond the 300th byte (the pieces allow every right and e3).
+    read_guarded(g, "fen r3k2r/8/8/8/4P3/8/8/R3K2R" + repeated("/qqqqqqqq", 32) + " b Qk e3 0 1");
     EXPECT_TRUE(guards_intact(g));
     EXPECT_EQ(g.board.colour_move, BLACK);
     EXPECT_EQ(g.board.castling_Q + g.board.castling_k, 2);
@@ -334,7 +334,7 @@ TEST(ReadFen, FieldsFarIntoALongTextAreRead) {
     EXPECT_EQ(g.board.taking_passage_y, 2);
 
     // A castling field of 250 characters.
-    read_guarded(g, "fen r3k2r/8/8/8/8/8/8/R3K2R w " + repeated("-", 250) + "k d6 0 1");
+    read_guarded(g, "fen r3k2r/8/8/3p4/8/8/8/R3K2R w " + repeated("-", 250) + "k d6 0 1");
     EXPECT_TRUE(guards_intact(g));
     EXPECT_EQ(g.board.colour_move, WHITE);
     EXPECT_EQ(g.board.castling_k, 1);
@@ -352,13 +352,13 @@ TEST(ReadFen, MissingFields) {
         uint8_t en_passant;
     };
     const Case cases[] = {
-        {"fen 4k3/8/8/8/8/8/8/4K3", WHITE, WHITE, 0, 0},
-        {"fen 4k3/8/8/8/8/8/8/4K3", BLACK, BLACK, 0, 0},
-        {"fen 4k3/8/8/8/8/8/8/4K3 ", WHITE, WHITE, 0, 0},
-        {"fen 4k3/8/8/8/8/8/8/4K3 b", WHITE, BLACK, 0, 0},
-        {"fen 4k3/8/8/8/8/8/8/4K3 w KQkq", BLACK, WHITE, 4, 0},
-        {"fen 4k3/8/8/8/8/8/8/4K3 w KQkq ", BLACK, WHITE, 4, 0},
-        {"fen 4k3/8/8/8/8/8/8/4K3 x KQkq -", BLACK, BLACK, 4, 0},
+        {"fen r3k2r/8/8/8/8/8/8/R3K2R", WHITE, WHITE, 0, 0},
+        {"fen r3k2r/8/8/8/8/8/8/R3K2R", BLACK, BLACK, 0, 0},
+        {"fen r3k2r/8/8/8/8/8/8/R3K2R ", WHITE, WHITE, 0, 0},
+        {"fen r3k2r/8/8/8/8/8/8/R3K2R b", WHITE, BLACK, 0, 0},
+        {"fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq", BLACK, WHITE, 4, 0},
+        {"fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq ", BLACK, WHITE, 4, 0},
+        {"fen r3k2r/8/8/8/8/8/8/R3K2R x KQkq -", BLACK, BLACK, 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -373,24 +373,26 @@ TEST(ReadFen, MissingFields) {
         g.board.taking_passage_y = 5;
         read_fen(g.board, c.text);
         EXPECT_TRUE(guards_intact(g));
-        EXPECT_EQ(g.board.all_piece, bit("e1") | bit("e8"));
+        EXPECT_EQ(g.board.all_piece, bit("a1") | bit("e1") | bit("h1") | bit("a8") | bit("e8") | bit("h8"));
         EXPECT_EQ(g.board.colour_move, c.colour_after);
         EXPECT_EQ(g.board.castling_K + g.board.castling_Q + g.board.castling_k + g.board.castling_q, c.castling_rights);
         EXPECT_EQ(g.board.taking_passage_yes, c.en_passant);
     }
 }
 
-TEST(ReadFen, BadEnPassantSquareStores255) {
-    GuardedBoard g;
-    read_guarded(g, "fen 4k3/8/8/8/8/8/8/4K3 w - z9 0 1");
-    EXPECT_EQ(g.board.taking_passage_yes, 1);
-    EXPECT_EQ(g.board.taking_passage_x, 255);
-    EXPECT_EQ(g.board.taking_passage_y, 255);
-    read_guarded(g, "fen 4k3/8/8/8/8/8/8/4K3 w - e");
-    EXPECT_TRUE(guards_intact(g));
-    EXPECT_EQ(g.board.taking_passage_yes, 1);
-    EXPECT_EQ(g.board.taking_passage_x, 4);
-    EXPECT_EQ(g.board.taking_passage_y, 255);
+// A square outside the board, or a file without a rank, is dropped as if the field were "-"
+// (the pawns would allow d6 and e6).
+TEST(ReadFen, BadEnPassantSquareIsDropped) {
+    for (const char* text : {"fen 4k3/8/8/3pp3/3P4/8/8/4K3 w - z9 0 1", "fen 4k3/8/8/3pp3/3P4/8/8/4K3 w - e",
+                             "fen 4k3/8/8/3pp3/3P4/8/8/4K3 w - i6 0 1", "fen 4k3/8/8/3pp3/3P4/8/8/4K3 w - e0 0 1"}) {
+        SCOPED_TRACE(text);
+        GuardedBoard g;
+        read_guarded(g, text);
+        EXPECT_TRUE(guards_intact(g));
+        EXPECT_EQ(g.board.taking_passage_yes, 0);
+        EXPECT_EQ(g.board.taking_passage_x, 0);
+        EXPECT_EQ(g.board.taking_passage_y, 0);
+    }
 }
 
 TEST(ReadFen, EmptyTextAndLeadingBlanks) {
