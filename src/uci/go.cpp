@@ -64,19 +64,21 @@ TimeBudget compute_time_budget(const Board& board, uint8_t depth, int32_t movest
 // Seconds as read from a go line (milliseconds / 1000) back to whole microseconds.
 static int64_t to_micros(double seconds) { return static_cast<int64_t>(std::llround(seconds * 1000000.0)); }
 
-static int64_t less_margin(int64_t allowed, int64_t margin) {
-    return allowed - (margin < allowed / 4 ? margin : allowed / 4);
+// allowed less the margin, which takes at most the given quarters of it.
+static int64_t less_margin(int64_t allowed, int64_t margin, int quarters) {
+    const int64_t most = allowed / 4 * quarters;
+    return allowed - (margin < most ? margin : most);
 }
 
 int64_t search_allowance(const GoLimits& limits, uint8_t side) {
     if (limits.infinite) return no_deadline;
     int64_t allowance = no_deadline;
-    if (limits.movetime > 0) allowance = less_margin(to_micros(limits.movetime), movetime_margin_micros);
+    if (limits.movetime > 0) allowance = less_margin(to_micros(limits.movetime), movetime_margin_micros, 1);
     const double time = side == WHITE ? limits.wtime : limits.btime;
     const double inc = side == WHITE ? limits.winc : limits.binc;
     if (time > 0) {
         const int64_t left = to_micros(time);
-        int64_t clock_allowance = less_margin(left, clock_margin_micros);
+        int64_t clock_allowance = less_margin(left, clock_margin_micros, 3);
         const int64_t share = left / 2 + (inc > 0 ? to_micros(inc) : 0);
         if (share < clock_allowance) clock_allowance = share;
         if (clock_allowance < allowance) allowance = clock_allowance;

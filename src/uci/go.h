@@ -36,14 +36,17 @@ TimeBudget compute_time_budget(const Board& board, uint8_t depth, int32_t movest
 
 // Margins kept between a deadline and the time the search may use: for the stop to travel up the
 // search, the report lines and bestmove to be written and read, and the process to be scheduled.
+// The clock's margin is also the reserve that stays on the clock when every move uses what it
+// may: a move then takes the increment, and a machine that stalls the process for less than the
+// margin still leaves time on the clock.
 constexpr int64_t movetime_margin_micros = 5000;
-constexpr int64_t clock_margin_micros = 50000;
+constexpr int64_t clock_margin_micros = 100000;
 
 // How long after its go line was read a search must have printed bestmove, in wall-clock
-// microseconds, or no_deadline. A movetime M above 0 allows M less a margin (at most a quarter of
-// M); a clock time t above 0 for the side to move allows t less a margin (at most a quarter of t)
-// and never more than half of t plus the increment, so that later moves keep time too. With both,
-// the earlier one counts. An infinite search has none: only stop ends it.
+// microseconds, or no_deadline. A movetime M above 0 allows M less its margin (at most a quarter
+// of M); a clock time t above 0 for the side to move allows t less its margin (at most three
+// quarters of t) and never more than half of t plus the increment, so that later moves keep time
+// too. With both, the earlier one counts. An infinite search has none: only stop ends it.
 int64_t search_allowance(const GoLimits& limits, uint8_t side);
 
 void go_command(GoRecord& record, Board& board, const char* line);

@@ -116,9 +116,10 @@ TEST(Deadline, AllowanceOfEachLimit) {
         {"go movetime 0", WHITE, no_deadline},
         {"go movetime -1000", WHITE, no_deadline},
         {"go infinite movetime 100", WHITE, no_deadline},  // only stop ends an infinite search
-        {"go wtime 1000 btime 1000 winc 1000 binc 1000", WHITE, 950000},  // the 50 ms margin
-        {"go wtime 100 btime 100 winc 100 binc 100", BLACK, 75000},       // a quarter of 100 ms
-        {"go wtime 30 btime 30 winc 30 binc 30", WHITE, 22500},
+        {"go wtime 1000 btime 1000 winc 1000 binc 1000", WHITE, 900000},  // the 100 ms margin
+        {"go wtime 200 btime 200 winc 200 binc 200", WHITE, 100000},
+        {"go wtime 100 btime 100 winc 100 binc 100", BLACK, 25000},  // the margin is at most 3/4
+        {"go wtime 30 btime 30 winc 30 binc 30", WHITE, 7500},
         {"go wtime 10000 btime 10000 winc 100 binc 100", WHITE, 5100000},  // half the time plus the increment
         {"go wtime 10000 btime 2000", BLACK, 1000000},                     // black's own time counts
         {"go wtime 5000", BLACK, no_deadline},                             // none for the side to move
@@ -128,7 +129,8 @@ TEST(Deadline, AllowanceOfEachLimit) {
         {"go movestogo 10", WHITE, no_deadline},
         {"go depth 6", WHITE, no_deadline},
         {"go wtime 1000 movetime 100", WHITE, 95000},  // the earlier of the two
-        {"go wtime 100 movetime 1000", WHITE, 50000},  // half of 100 ms, no increment
+        {"go wtime 400 movetime 1000", WHITE, 200000},  // half of 400 ms, no increment
+        {"go wtime 100 movetime 1000", WHITE, 25000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
