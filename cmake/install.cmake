@@ -1,0 +1,71 @@
+# Installation and the Debian packages.
+#
+# `cmake --install build [--prefix P]` puts engine64 and engine32 into P/games (Debian keeps the
+# programs of its chess engines in /usr/games; ENGINE_INSTALL_GAMESDIR changes the directory, e.g.
+# to bin) and the manual page into P/share/man/man6. `cpack -G DEB` in the build directory makes
+# two packages with the prefix /usr:
+#   zelvan-engine    /usr/games/engine64 and its manual page; needs only the C library;
+#   zelvan-engine32  /usr/games/engine32 and the same page under that name; needs the i386
+#                    C runtime (libc6-i386, lib32gcc-s1 on amd64), which a user of engine64
+#                    need not install.
+# Each package's Depends line comes from dpkg-shlibdeps (package dpkg-dev), which reads the
+# libraries the binary links against.
+
+include(GNUInstallDirs)
+
+set(ENGINE_INSTALL_GAMESDIR "games" CACHE STRING
+    "Directory for engine64 and engine32, relative to the prefix (Debian: games; or bin)")
+set(ENGINE_PACKAGE_VERSION "0.1.0" CACHE STRING "Version of the Debian packages")
+set(ENGINE_PACKAGE_MAINTAINER "Zelvan developers <zelvan@localhost>" CACHE STRING
+    "Maintainer field of the Debian packages")
+
+install(TARGETS engine64 RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT engine64)
+install(TARGETS engine32 RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT engine32)
+
+# The manual page, compressed as Debian keeps manual pages; each package carries it under its
+# program's name, so that `man engine32` works without the other package.
+find_program(ENGINE_GZIP gzip REQUIRED)
+set(engine_man_dir "${CMAKE_CURRENT_BINARY_DIR}/man")
+set(engine_man_pages)
+foreach(name engine64 engine32)
+  add_custom_command(
+    OUTPUT "${engine_man_dir}/${name}.6.gz"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${engine_man_dir}"
+    COMMAND ${ENGINE_GZIP} -9 -n -c "${CMAKE_CURRENT_SOURCE_DIR}/docs/engine64.6"
+            > "${engine_man_dir}/${name}.6.gz"
+    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/docs/engine64.6"
+    COMMENT "Compressing the manual page ${name}.6"
+    VERBATIM)
+  list(APPEND engine_man_pages "${engine_man_dir}/${name}.6.gz")
+  install(FILES "${engine_man_dir}/${name}.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6"
+          COMPONENT ${name})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${engine_man_pages})
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "zelvan-engine")
+set(CPACK_PACKAGE_VERSION "${ENGINE_PACKAGE_VERSION}")
+set(CPACK_PACKAGE_CONTACT "${ENGINE_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_COMPONENTS_ALL engine64 engine32)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ENGINE_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_ENGINE64_PACKAGE_NAME "zelvan-engine")
+set(CPACK_DEBIAN_ENGINE32_PACKAGE_NAME "zelvan-engine32")
+# The first line of a description is the package's summary.
+string(CONCAT CPACK_COMPONENT_ENGINE64_DESCRIPTION
+    "UCI chess engine (x86-64)\n"
+    "A single-threaded alpha-beta chess engine over bitboards. It speaks the\n"
+    "Universal Chess Interface and plays in xboard (through polyglot),\n"
+    "gnome-chess, PyChess, Scid and match managers. This package holds\n"
+    "engine64, the x86-64 build.")
+string(CONCAT CPACK_COMPONENT_ENGINE32_DESCRIPTION
+    "UCI chess engine (i386 build)\n"
+    "engine32, the 32-bit x86 build of the engine in zelvan-engine: it plays\n"
+    "the same moves with the same scores and node counts, more slowly. It runs\n"
+    "on amd64 with the i386 C runtime.")
+include(CPack)
