@@ -33,9 +33,7 @@ protected:
     void TearDown() override {
         processor_time_source = processor_time_micros;
         wall_time_source = wall_time_micros;
-        search_control.deadline = no_deadline;
-        search_control.stop = 0;
-        search_control.time_limit = 0;
+        search_control = SearchControl{};  // a cut-off capture search leaves its node count spent
     }
 };
 
