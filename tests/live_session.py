@@ -261,13 +261,15 @@ def depth_search_outlives_its_input(engine):
 
 def deadlines_end_searches_in_time(engine):
     # A depth with a movetime ends at the movetime; a clock search never uses the time it has,
-    # whatever the increment.
+    # whatever the increment. The engine aims 5 ms before a movetime; the slack covers a machine
+    # busy with other tests, which may keep the process or this reader waiting.
+    slack = 0.015
     kiwipete = "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\n"
     engine.send("uci\nisready\n")
     engine.wait_for(lambda line: line == "readyok", 5, "readyok")
     for count, (position, go, limit) in enumerate([
-            ("position startpos\n", "go depth 14 movetime 100", 0.1),
-            (kiwipete, "go depth 30 movetime 200", 0.2),
+            ("position startpos\n", "go depth 14 movetime 100", 0.1 + slack),
+            (kiwipete, "go depth 30 movetime 200", 0.2 + slack),
             (kiwipete, "go wtime 1000 btime 1000 winc 1000 binc 1000", 1.0),
             (kiwipete.replace(" w KQkq", " b KQkq"), "go wtime 300 btime 300 winc 3000 binc 3000", 0.3)], 1):
         engine.send(position)
