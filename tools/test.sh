@@ -35,3 +35,34 @@ ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 echo "== fuzz the command handling (${FUZZ_SECONDS:-60} s)"
 tools/fuzz/run.sh "${FUZZ_SECONDS:-60}"
+
+# In CI (.ci/run sets up the packages, CI=true) these two stages must run; by hand, a stage whose
+# tools are missing is skipped with a message.
+echo "== install and package"
+if ! command -v dpkg-shlibdeps >/dev/null && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y dpkg-dev
+fi
+package_status=0
+tools/package_check.sh build || package_status=$?
+if [ "$package_status" = 77 ] && [ "${CI:-}" != true ]; then
+  echo "== install and package: the Debian packages skipped (install dpkg-dev to build them)"
+elif [ "$package_status" != 0 ]; then
+  exit 1
+fi
+
+echo "== GUI check"
+gui_packages=(xvfb xboard polyglot stockfish imagemagick)
+gui_missing=()
+for p in "${gui_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || gui_missing+=("$p")
+done
+if [ ${#gui_missing[@]} -gt 0 ]; then
+  if [ "${CI:-}" = true ]; then
+    echo "== GUI check: packages missing in CI: ${gui_missing[*]}" >&2
+    exit 1
+  fi
+  echo "== GUI check skipped: packages missing: ${gui_missing[*]} (apt-get install ${gui_missing[*]})"
+else
+  GUI_CHECK_DIR=build/gui-check-64 tools/gui/xboard_check.sh build/engine64
+  GUI_CHECK_DIR=build/gui-check-32 GUI_CHECK_COLOR=black tools/gui/xboard_check.sh build/engine32
+fi

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Checks the installation and the Debian packages of a configured and built tree (default build/):
+#  1. `cmake --install` into a temporary DESTDIR with the prefix /usr: engine64 and engine32 in
+#     usr/games answer `uci` with `uciok` and `isready` with `readyok` and exit with status 1
+#     after `quit`; both manual pages are there and unpack;
+#  2. `cpack -G DEB` makes zelvan-engine and zelvan-engine32: each holds its binary and manual
+#     page (dpkg-deb -c), declares the C runtime it links against (dpkg-deb -f), and the binary
+#     unpacked from it (dpkg-deb -x) passes the same handshake.
+# Nothing is installed on the system. Exit status 0 when all holds, 1 otherwise, 77 when the
+# installation passed but dpkg-deb or dpkg-shlibdeps (Debian package dpkg-dev) is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+tmp=$(mktemp -d /tmp/package-check.XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+faults=0
+fault() { echo "package check: FAULT: $*" >&2; faults=$((faults + 1)); }
+
+# The handshake of one binary: the two replies as whole lines, exit status 1 after quit.
+handshake() {
+  local bin=$1 out status=0
+  if [ ! -x "$bin" ]; then
+    fault "$bin is missing"
+    return
+  fi
+  out=$(printf 'uci\nisready\nquit\n' | (cd "$tmp" && timeout 10 "$bin")) || status=$?
+  grep -q -x uciok <<<"$out" || fault "$bin: no uciok line"
+  grep -q -x readyok <<<"$out" || fault "$bin: no readyok line"
+  [ "$status" = 1 ] || fault "$bin: exit status $status after quit, not 1"
+  echo "package check: $bin: $(grep -c -x -E 'uciok|readyok' <<<"$out") of 2 replies, exit status $status"
+}
+
+echo "package check: cmake --install $build --prefix /usr into DESTDIR=$tmp/root"
+DESTDIR="$tmp/root" cmake --install "$build" --prefix /usr >"$tmp/install.log"
+for name in engine64 engine32; do
+  handshake "$tmp/root/usr/games/$name"
+  page="$tmp/root/usr/share/man/man6/$name.6.gz"
+  if [ ! -s "$page" ]; then
+    fault "no manual page $page"
+  elif ! gzip -dc "$page" | grep -q '^\.SH NAME'; then
+    fault "$page is not a manual page"
+  fi
+done
+
+if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; then
+  [ "$faults" -gt 0 ] && exit 1
+  echo "package check: install passed; no Debian package built: dpkg-deb and dpkg-shlibdeps (package dpkg-dev) are missing" >&2
+  exit 77
+fi
+echo "package check: cpack -G DEB in $build"
+(cd "$build" && cpack -G DEB -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1) || {
+  cat "$tmp/cpack.log" >&2
+  fault "cpack failed"
+}
+# package, binary, a dependency it must declare
+while read -r package binary needs; do
+  deb=$(ls "$tmp/pkg/${package}"_*.deb 2>/dev/null | head -n1)
+  if [ -z "$deb" ]; then
+    fault "cpack made no package $package"
+    continue
+  fi
+  dpkg-deb -c "$deb" >"$tmp/$package.contents"
+  echo "package check: $(basename "$deb"), Depends: $(dpkg-deb -f "$deb" Depends)"
+  sed 's/^/    /' "$tmp/$package.contents"
+  for path in "./usr/games/$binary" "./usr/share/man/man6/$binary.6.gz"; do
+    grep -q -E " $path\$" "$tmp/$package.contents" || fault "$package lacks $path"
+  done
+  dpkg-deb -f "$deb" Depends | grep -q -E "(^|, )$needs( |,|\$)" ||
+    fault "$package does not depend on $needs"
+  dpkg-deb -x "$deb" "$tmp/$package"
+  handshake "$tmp/$package/usr/games/$binary"
+done <<'EOF'
+zelvan-engine engine64 libc6
+zelvan-engine32 engine32 libc6-i386
+EOF
+
+if [ "$faults" -gt 0 ]; then
+  echo "package check: FAILED ($faults faults)" >&2
+  exit 1
+fi
+echo "package check: passed"
