@@ -1,0 +1,120 @@
+// Audits of a board on its own and of make/unmake on it, for the FEN field tests and the
+// random-FEN safety net (tools/random_fen.cpp).
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/generate.h"
+#include "board/make_move.h"
+#include "board_test_helpers.h"
+#include "hash/zobrist.h"
+#include "test_support.h"
+
+// What is inconsistent in a board, empty when nothing is: the square maps, the piece sets and
+// the occupancy words must tell the same position; the material sums and the key must be those
+// of its pieces; a castling right needs that colour's king and rook on their home squares; an
+// en passant square must lie behind a pawn of the side not to move that has just made its double
+// step, with the square passed over and the one it started from empty. Every board read from a
+// FEN and every board after a move made on such a board passes, however odd its placement.
+// Once a king has been captured (a move that only a position with the side not to move in check
+// offers) the rights of its colour may outlive it: kings_in_place false leaves the kings out of
+// the castling test. The rook must still stand on its home square, as a castling moves it from
+// there.
+inline std::string board_audit(const Board& b, bool kings_in_place = true) {
+    std::ostringstream out;
+    Bitboard white = 0, black = 0;
+    for (int t = 0; t < 7; ++t) {
+        white |= b.white_piece[t];
+        black |= b.black_piece[t];
+    }
+    if (b.white_piece[NONE] || b.black_piece[NONE]) out << "a piece set of type 0 is not empty; ";
+    if (white != b.all_white_piece) out << "all_white_piece is not the union of white_piece; ";
+    if (black != b.all_black_piece) out << "all_black_piece is not the union of black_piece; ";
+    if (b.all_piece != (b.all_white_piece | b.all_black_piece)) out << "all_piece is not both colours; ";
+    if (b.all_white_piece & b.all_black_piece) out << "a square holds both colours; ";
+    for (int s = 0; s < 64; ++s) {
+        const uint8_t w = b.white_name_from_coord[s], k = b.black_name_from_coord[s];
+        for (int t = 0; t < 7; ++t) {
+            if (((b.white_piece[t] >> s) & 1) != (t != NONE && w == t))
+                out << "white_piece[" << t << "] disagrees with white_name_from_coord[" << s << "] = " << int{w} << "; ";
+            if (((b.black_piece[t] >> s) & 1) != (t != NONE && k == t))
+                out << "black_piece[" << t << "] disagrees with black_name_from_coord[" << s << "] = " << int{k} << "; ";
+        }
+        if (w > KING || k > KING) out << "square " << s << " names type " << int{w > KING ? w : k} << "; ";
+    }
+    Board full = b;
+    recount_material(full);
+    compute_hash_key(zobrist, full);
+    if (full.value_white_material != b.value_white_material || full.value_black_material != b.value_black_material)
+        out << "material sums differ from the pieces; ";
+    if (full.hash_key != b.hash_key) out << "key differs from the full key; ";
+
+    const uint8_t* wn = b.white_name_from_coord;
+    const uint8_t* bn = b.black_name_from_coord;
+    const bool white_king = !kings_in_place || wn[4] == KING, black_king = !kings_in_place || bn[60] == KING;
+    if (b.castling_K && (!white_king || wn[7] != ROOK)) out << "castling_K without king e1 and rook h1; ";
+    if (b.castling_Q && (!white_king || wn[0] != ROOK)) out << "castling_Q without king e1 and rook a1; ";
+    if (b.castling_k && (!black_king || bn[63] != ROOK)) out << "castling_k without king e8 and rook h8; ";
+    if (b.castling_q && (!black_king || bn[56] != ROOK)) out << "castling_q without king e8 and rook a8; ";
+    if (b.taking_passage_yes) {
+        const bool white_to_move = b.colour_move == WHITE;
+        const int x = b.taking_passage_x, y = b.taking_passage_y, e = x + 8 * y;
+        if (x > 7 || y != (white_to_move ? 5 : 2)) {
+            out << "en passant square " << x << "," << y << " off the rank of the side to move; ";
+        } else {
+            const int start = white_to_move ? e + 8 : e - 8, pawn = white_to_move ? e - 8 : e + 8;
+            if ((b.all_piece >> e) & 1) out << "en passant square occupied; ";
+            if ((b.all_piece >> start) & 1) out << "start square of the double step occupied; ";
+            if ((white_to_move ? bn : wn)[pawn] != PAWN) out << "no pawn in front of the en passant square; ";
+        }
+    }
+    return out.str();
+}
+
+// The text of a move as a position command lists it ("e7e8q").
+inline std::string move_text(Move m) {
+    std::string text = move_name(m);
+    const uint32_t kind = move_kind(m);
+    if (kind >= kind_promotion_knight && kind <= kind_promotion_queen) text += "nbrq"[kind - kind_promotion_knight];
+    if (kind >= kind_capture_promotion_knight && kind <= kind_capture_promotion_queen)
+        text += "nbrq"[kind - kind_capture_promotion_knight];
+    return text;
+}
+
+// Makes every pseudo-legal move of the side to move and takes it back, `depth` plies deep (below
+// the legal ones only), as the search does: after each make the board passes board_audit with the
+// incrementally updated key, after each take-back (and the saved key put back) it is the board
+// of before, every field. Returns the first fault found, with the moves that led to it, or
+// empty; `made` counts the moves made. kings_in_place: as for board_audit, for the board given.
+inline std::string walk_moves(Board& board, int depth, uint64_t& made, bool kings_in_place = true,
+                              const std::string& line = "") {
+    MoveList list;
+    generate_all_moves(list, board);
+    const uint8_t mover = board.colour_move;
+    for (uint8_t i = 0; i < list.count; ++i) {
+        const Board before = board;
+        const std::string here = line + move_text(list.moves[i]) + " ";
+        MoveUndo undo;
+        if (mover == WHITE) make_move_white(board, i, undo, list.moves);
+        else make_move_black(board, i, undo, list.moves);
+        ++made;
+        update_hash_key(zobrist, mover, i, list.moves, board, undo);
+        const bool kings = kings_in_place && move_captured(list.moves[i]) != KING;
+        std::string fault = board_audit(board, kings);
+        if (!fault.empty()) return "after " + here + ": " + fault;
+        const bool legal = mover == WHITE ? !white_king_attacked(board) : !black_king_attacked(board);
+        if (legal && depth > 1) {
+            fault = walk_moves(board, depth - 1, made, kings, here);
+            if (!fault.empty()) return fault;
+        }
+        if (mover == WHITE) unmake_move_white(board, i, undo, list.moves);
+        else unmake_move_black(board, i, undo, list.moves);
+        board.hash_key = before.hash_key;
+        if (!same_position(before, board) || before.saved_opponent_piece != board.saved_opponent_piece)
+            return "taking back " + here + "left " + board_differences(before, board);
+    }
+    return "";
+}
