@@ -161,6 +161,63 @@ def counts(expected):
     return check
 
 
+# Castling and en passant fields that the pieces do not allow. The reader drops them; before it
+# did, castlings and en passant captures moved or removed pieces that were not there, the board
+# check printed its lines and the damage stayed on the board for the next search.
+INCONSISTENT_FIELDS = [
+    ("white right with the king on the rook's square", "8/8/8/8/8/8/8/k6K w K - 0 1"),
+    ("black right with the king on the rook's square", "K6k/8/8/8/8/8/8/8 b k - 0 1"),
+    ("white en passant square in front of white's own pawn", "4k3/8/8/3PP3/8/5N2/8/4K3 w - e6 0 1"),
+    ("black en passant square in front of black's own pawn", "4k3/8/5n2/8/3pp3/8/8/4K3 b - e3 0 1"),
+    ("white en passant square occupied", "4k3/8/3P4/2Pp4/8/8/8/4K3 w - d6 0 1"),
+    ("black en passant square occupied", "4k3/8/8/8/2pP4/3p4/8/4K3 b - d3 0 1"),
+    ("white right with a black rook on h1", "4k3/8/8/8/8/6N1/8/4K2r w K - 0 1"),
+    ("white right with a black rook on h1 that leaves", "4k3/8/8/8/8/8/8/4KB1r b K - 0 1"),
+    ("black right with a white rook on h8", "4k2R/8/6n1/8/8/8/8/4K3 b k - 0 1"),
+]
+
+# Listed moves that only the dropped fields allowed: castlings that would move the knight that
+# took on h1 as a rook, or a rook that is not there; en passant captures of a pawn of one's own.
+MOVES_OF_DROPPED_FIELDS = [
+    "4k3/8/8/8/8/6N1/8/4K2r w K - 0 1 moves g3h1 e8d7 e1g1",
+    "4k3/8/8/8/8/8/8/4KB1r b K - 0 1 moves h1h2 f1c4 e8d7 e1g1",
+    "4k2R/8/6n1/8/8/8/8/4K3 b k - 0 1 moves g6h8 e1d2 e8g8",
+    "k7/8/8/8/8/b1n5/r7/3KN2R w K - 0 1 moves d1g1",
+    "4k3/8/8/3PP3/8/5N2/8/4K3 w - e6 0 1 moves d5e6",
+    "4k3/8/5n2/8/3pp3/8/8/4K3 b - e3 0 1 moves d4e3",
+]
+
+# Fields of positions of games, which stay: the listed castlings and en passant captures are played.
+MOVES_OF_KEPT_FIELDS = [
+    "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1 moves d4e3",
+    "rnbqkbnr/pp1ppppp/8/2pP4/8/8/PPP1PPPP/RNBQKBNR w KQkq c6 0 2 moves d5c6",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1 moves e1g1 e8c8",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1 moves e1c1 e8g8",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1 moves a2a4 b4a3",
+]
+
+ITERATION_LINE = re.compile(rb"^info  nps -?[0-9]+ (depth .*)$")
+
+
+def silent_and_repeated(warnings):
+    """A check for a script of two searches of one board with the table cleared between them:
+    no line of the board check or of the search's self-checks, both searches the same iterations
+    (nodes included), and the given number of moves error warnings."""
+    def check(out):
+        lines = out.split(b"\n")
+        faults = [line for line in lines if line.startswith(b"white test_") or b"ERROR" in line]
+        if faults:
+            return "self-check lines %r" % faults[:3]
+        searches = [[m.group(1) for m in map(ITERATION_LINE.match, search) if m] for search in searches_of(lines)]
+        if len(searches) != 2 or not searches[0] or searches[0] != searches[1]:
+            return "the two searches differ: %r" % [s[-1:] for s in searches]
+        got = lines.count(b"WARNING ! moves error")
+        if got != warnings:
+            return "%d moves error warnings, expected %d" % (got, warnings)
+        return None
+    return check
+
+
 def cases():
     uci = "uci\nposition startpos\n"
     long_moves = "position startpos moves " + " ".join(["g1f3 g8f6 f3g1 f6g8"] * 3275)
@@ -271,6 +328,21 @@ def cases():
                "position fen qqqqkqqq/8/8/8/8/8/8/QQQQKQQQ w - - 0 1\ngo depth 4\n"
                "position fen 1k6/8/q1q1q3/8/8/3Q1Q1Q/8/6K1 b - - 0 1\ngo depth 6\n", timeout=60)
     # Fifteen queens a side: each horizon node's capture search would take hours without its budget.
+    for name, fen in INCONSISTENT_FIELDS:
+        yield Case("inconsistent FEN field: " + name,
+                   "uci\nposition fen %s\ngo depth 6\nucinewgame\ngo depth 6\n" % fen,
+                   check=silent_and_repeated(0))
+    for line in MOVES_OF_DROPPED_FIELDS:
+        yield Case("move of a dropped FEN field rejected: " + line,
+                   "uci\nposition fen %s\ngo depth 6\nucinewgame\ngo depth 6\n" % line,
+                   check=silent_and_repeated(1))
+    for line in MOVES_OF_KEPT_FIELDS:
+        yield Case("move of a kept FEN field played: " + line,
+                   "uci\nposition fen %s\ngo depth 5\nucinewgame\ngo depth 5\n" % line,
+                   check=silent_and_repeated(0))
+    # Checkmate: the castling that the right without the king on e1 allowed was answered as the best move.
+    yield Case("mate with a castling right of a king off its square",
+               "uci\nposition fen k7/8/8/8/8/b1n5/r7/3KN2R w K - 0 1\ngo depth 6\n", moves=[{"0000"}])
     yield Case("capture searches of fifteen queens a side end", uci +
                "position fen qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1\ngo depth 1\n"
                "position fen rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR b - - 0 1\ngo depth 1\n", timeout=60)
