@@ -5,7 +5,7 @@
 #include <sys/select.h>
 
 #include "hash/hash_table.h"
-#include "search/clock.h"
+#include "search/time.h"
 #include "uci/line_input.h"
 
 SearchControl search_control;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "search/clock.h"
+#include "search/time.h"
 
 struct SearchControl {
     uint16_t poll_count;  // horizon nodes since the last poll

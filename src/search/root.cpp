@@ -181,14 +181,12 @@ RootIteration root_moves_black(RootStats& stats, Board& board, MoveList& list, u
     return result;
 }
 
-void Test_Deepening(GoRecord& /*record*/, Board& board, uint8_t depth, int32_t movestogo, uint8_t infinite,
-                    double wtime, double btime, double winc, double binc, double movetime, int64_t deadline) {
+void iterative_deepening(Board& board, const SearchLimits& search_limits, int64_t deadline) {
     open_test_log();
-    const TimeBudget limits =
-        compute_time_budget(board, depth, movestogo, infinite, wtime, btime, winc, binc, movetime);
+    const TimeBudget limits = compute_time_budget(board, search_limits);
     search_control.time_limit = 30 * limits.budget;
     search_control.deadline = deadline;
-    search_control.stop_at_input_end = infinite && depth == 255;
+    search_control.stop_at_input_end = search_limits.infinite && search_limits.depth == 255;
     recount_material(board);
     compute_hash_key(zobrist, board);
     const RootSnapshot root = remember_root(board);

@@ -5,8 +5,7 @@
 
 #include "board/board.h"
 #include "board/move.h"
-#include "search/clock.h"
-#include "uci/go.h"
+#include "search/time.h"
 
 struct RootStats {
     uint64_t root_nodes;  // legal root moves searched in the current iteration
@@ -17,9 +16,8 @@ struct RootStats {
 extern RootStats root_stats;
 
 // Runs one search of the board with the limits of a go command and prints its bestmove line.
-// deadline: the wall-clock time (search/clock.h) by which the search stops, or no_deadline.
-void Test_Deepening(GoRecord& record, Board& board, uint8_t depth, int32_t movestogo, uint8_t infinite, double wtime,
-                    double btime, double winc, double binc, double movetime, int64_t deadline = no_deadline);
+// deadline: the wall-clock time (search/time.h) by which the search stops, or no_deadline.
+void iterative_deepening(Board& board, const SearchLimits& limits, int64_t deadline = no_deadline);
 
 // What one iteration of the root loop found.
 struct RootIteration {

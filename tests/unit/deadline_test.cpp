@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hash/hash_table.h"
-#include "search/clock.h"
+#include "search/time.h"
 #include "search/control.h"
 #include "search/ordering.h"
 #include "search/pv.h"
@@ -93,7 +93,7 @@ TEST_F(FakeClocks, DeadlineStopsAtItsTimeAndNoDeadlineNever) {
     }
 }
 
-GoLimits limits_of(const std::string& line) {
+SearchLimits limits_of(const std::string& line) {
     std::vector<char> text(line.begin(), line.end());
     text.push_back('\0');
     return parse_go_line(text.data());
@@ -156,7 +156,9 @@ protected:
     std::vector<std::string> search(const char* fen, int64_t deadline) {
         board = board_from_fen(fen);
         testing::internal::CaptureStdout();
-        Test_Deepening(go_record, board, 255, -1, 0, 60.0, 60.0, 0.0, 0.0, -1.0, deadline);
+        SearchLimits limits;
+        limits.wtime = limits.btime = 60.0;
+        iterative_deepening(board, limits, deadline);
         std::istringstream out(testing::internal::GetCapturedStdout());
         std::vector<std::string> lines;
         for (std::string line; std::getline(out, line);) lines.push_back(line);

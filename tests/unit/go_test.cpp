@@ -10,19 +10,19 @@
 
 namespace {
 
-GoLimits parse(const std::string& line) {
+SearchLimits parse(const std::string& line) {
     std::vector<char> text(line.begin(), line.end());
     text.push_back('\0');
     return parse_go_line(text.data());
 }
 
-GoLimits limits_with(void (*change)(GoLimits&)) {
-    GoLimits limits;
+SearchLimits limits_with(void (*change)(SearchLimits&)) {
+    SearchLimits limits;
     change(limits);
     return limits;
 }
 
-void expect_limits(const GoLimits& got, const GoLimits& want) {
+void expect_limits(const SearchLimits& got, const SearchLimits& want) {
     EXPECT_EQ(got.depth, want.depth);
     EXPECT_DOUBLE_EQ(got.wtime, want.wtime);
     EXPECT_DOUBLE_EQ(got.btime, want.btime);
@@ -46,8 +46,8 @@ std::string shuffle_position(int moves) {
 TEST(GoLine, DefaultsWhenNothingIsGiven) {
     for (const char* line : {"go", "gox", "go ", "go ponder", "go searchmoves e2e4 d2d4 nodes 100 mate 3"}) {
         SCOPED_TRACE(line);
-        const GoLimits got = parse(line);
-        expect_limits(got, GoLimits{});
+        const SearchLimits got = parse(line);
+        expect_limits(got, SearchLimits{});
         EXPECT_EQ(got.depth, 255);
         EXPECT_DOUBLE_EQ(got.wtime, -1.0);
         EXPECT_DOUBLE_EQ(got.btime, -1.0);
@@ -62,49 +62,49 @@ TEST(GoLine, DefaultsWhenNothingIsGiven) {
 TEST(GoLine, Keywords) {
     struct Case {
         const char* line;
-        GoLimits want;
+        SearchLimits want;
     };
     const Case cases[] = {
-        {"go depth 6", limits_with([](GoLimits& l) { l.depth = 6; })},
-        {"go infinite", limits_with([](GoLimits& l) { l.infinite = 1; })},
-        {"go movetime 3000", limits_with([](GoLimits& l) { l.movetime = 3.0; })},
-        {"go wtime 60000 btime 30000 winc 1000 binc 500 movestogo 10", limits_with([](GoLimits& l) {
+        {"go depth 6", limits_with([](SearchLimits& l) { l.depth = 6; })},
+        {"go infinite", limits_with([](SearchLimits& l) { l.infinite = true; })},
+        {"go movetime 3000", limits_with([](SearchLimits& l) { l.movetime = 3.0; })},
+        {"go wtime 60000 btime 30000 winc 1000 binc 500 movestogo 10", limits_with([](SearchLimits& l) {
              l.wtime = 60.0;
              l.btime = 30.0;
              l.winc = 1.0;
              l.binc = 0.5;
              l.movestogo = 10;
          })},
-        {"go   depth    7   ", limits_with([](GoLimits& l) { l.depth = 7; })},
-        {"go depth 3 depth 9", limits_with([](GoLimits& l) { l.depth = 9; })},
-        {"go ponder searchmoves e7e5 depth 2", limits_with([](GoLimits& l) { l.depth = 2; })},
-        {"go infinite depth 1", limits_with([](GoLimits& l) {
-             l.infinite = 1;
+        {"go   depth    7   ", limits_with([](SearchLimits& l) { l.depth = 7; })},
+        {"go depth 3 depth 9", limits_with([](SearchLimits& l) { l.depth = 9; })},
+        {"go ponder searchmoves e7e5 depth 2", limits_with([](SearchLimits& l) { l.depth = 2; })},
+        {"go infinite depth 1", limits_with([](SearchLimits& l) {
+             l.infinite = true;
              l.depth = 1;
          })},
-        {"go nodes 100 mate 2 movetime -1000", limits_with([](GoLimits& l) { l.movetime = -1.0; })},
-        {"go wtime 1500 btime 2", limits_with([](GoLimits& l) {
+        {"go nodes 100 mate 2 movetime -1000", limits_with([](SearchLimits& l) { l.movetime = -1.0; })},
+        {"go wtime 1500 btime 2", limits_with([](SearchLimits& l) {
              l.wtime = 1.5;
              l.btime = 0.002;
          })},
         // Numbers that are not numbers read as 0.
-        {"go depth x", limits_with([](GoLimits& l) { l.depth = 0; })},
-        {"go wtime x", limits_with([](GoLimits& l) { l.wtime = 0.0; })},
-        {"go movetime 12ab", limits_with([](GoLimits& l) { l.movetime = 0.012; })},
+        {"go depth x", limits_with([](SearchLimits& l) { l.depth = 0; })},
+        {"go wtime x", limits_with([](SearchLimits& l) { l.wtime = 0.0; })},
+        {"go movetime 12ab", limits_with([](SearchLimits& l) { l.movetime = 0.012; })},
         // The depth keeps its low byte.
-        {"go depth 256", limits_with([](GoLimits& l) { l.depth = 0; })},
-        {"go depth 255", GoLimits{}},
-        {"go depth 100", limits_with([](GoLimits& l) { l.depth = 100; })},
-        {"go depth -255", limits_with([](GoLimits& l) { l.depth = 1; })},
-        {"go depth -1", GoLimits{}},
-        {"go depth 4294967298", limits_with([](GoLimits& l) { l.depth = 2; })},
-        {"go movestogo 4294967296", limits_with([](GoLimits& l) { l.movestogo = 0; })},
+        {"go depth 256", limits_with([](SearchLimits& l) { l.depth = 0; })},
+        {"go depth 255", SearchLimits{}},
+        {"go depth 100", limits_with([](SearchLimits& l) { l.depth = 100; })},
+        {"go depth -255", limits_with([](SearchLimits& l) { l.depth = 1; })},
+        {"go depth -1", SearchLimits{}},
+        {"go depth 4294967298", limits_with([](SearchLimits& l) { l.depth = 2; })},
+        {"go movestogo 4294967296", limits_with([](SearchLimits& l) { l.movestogo = 0; })},
         // Beyond 64 bits the value saturates at 2^63 - 1, whose low 32 bits read as -1.
-        {"go movetime 99999999999999999999", limits_with([](GoLimits& l) { l.movetime = -0.001; })},
+        {"go movetime 99999999999999999999", limits_with([](SearchLimits& l) { l.movetime = -0.001; })},
         // Only blanks separate tokens.
-        {"go depth\t5", GoLimits{}},
-        {"go depth5", GoLimits{}},
-        {"go Depth 5", GoLimits{}},
+        {"go depth\t5", SearchLimits{}},
+        {"go depth5", SearchLimits{}},
+        {"go Depth 5", SearchLimits{}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -115,21 +115,21 @@ TEST(GoLine, Keywords) {
 TEST(GoLine, KeywordAsLastTokenIsIgnored) {
     struct Case {
         const char* line;
-        GoLimits want;
+        SearchLimits want;
     };
     const Case cases[] = {
-        {"go depth", GoLimits{}},
-        {"go depth ", GoLimits{}},
-        {"go wtime", GoLimits{}},
-        {"go btime", GoLimits{}},
-        {"go winc", GoLimits{}},
-        {"go binc", GoLimits{}},
-        {"go movestogo", GoLimits{}},
-        {"go movetime", GoLimits{}},
-        {"go wtime 1000 depth", limits_with([](GoLimits& l) { l.wtime = 1.0; })},
-        {"go depth 4 movetime   ", limits_with([](GoLimits& l) { l.depth = 4; })},
+        {"go depth", SearchLimits{}},
+        {"go depth ", SearchLimits{}},
+        {"go wtime", SearchLimits{}},
+        {"go btime", SearchLimits{}},
+        {"go winc", SearchLimits{}},
+        {"go binc", SearchLimits{}},
+        {"go movestogo", SearchLimits{}},
+        {"go movetime", SearchLimits{}},
+        {"go wtime 1000 depth", limits_with([](SearchLimits& l) { l.wtime = 1.0; })},
+        {"go depth 4 movetime   ", limits_with([](SearchLimits& l) { l.depth = 4; })},
         // A keyword right after a keyword is taken as its value.
-        {"go depth wtime 3000", limits_with([](GoLimits& l) { l.depth = 0; })},
+        {"go depth wtime 3000", limits_with([](SearchLimits& l) { l.depth = 0; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -179,9 +179,8 @@ TEST(TimeBudget, Rows) {
         testing::internal::CaptureStdout();
         position_command(board, c.position.c_str());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        const GoLimits l = parse(c.go);
-        const TimeBudget t = compute_time_budget(board, l.depth, l.movestogo, l.infinite, l.wtime, l.btime, l.winc,
-                                                 l.binc, l.movetime);
+        const SearchLimits l = parse(c.go);
+        const TimeBudget t = compute_time_budget(board, l);
         EXPECT_EQ(t.max_depth, c.max_depth);
         EXPECT_DOUBLE_EQ(t.budget, c.budget);
     }

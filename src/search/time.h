@@ -1,0 +1,73 @@
+// The limits of one search and what they give: the time budget, the wall-clock deadline, and the
+// two clocks a search is measured by, both read in microseconds as signed 64-bit numbers on both
+// builds: the processor time of the process, which the time budget and the per-iteration
+// hard limit count, and the monotonic wall clock, which the deadline of a clock or movetime
+// search counts (a GUI's clock runs on wall time, also while the engine waits for a processor).
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+
+// Processor-time readings of the running iteration.
+struct SearchClock {
+    int64_t start;
+    int64_t now;
+};
+
+extern SearchClock search_clock;
+
+// Where the readings come from; tests put fakes here to cross large values without waiting.
+using MicrosecondSource = int64_t (*)();
+extern MicrosecondSource processor_time_source;
+extern MicrosecondSource wall_time_source;
+
+// The real sources: user and system time of the process, and the monotonic clock.
+int64_t processor_time_micros();
+int64_t wall_time_micros();
+// seconds and nanoseconds of a clock reading as microseconds, in 64 bits on both builds.
+int64_t timespec_micros(int64_t seconds, int64_t nanoseconds);
+
+// Sets now to the processor time.
+void read_clock(SearchClock& clock);
+// (now - start) in seconds, never less than 0.01.
+double elapsed_seconds(const SearchClock& clock);
+
+// A wall-clock time that no deadline reaches.
+constexpr int64_t no_deadline = INT64_MAX;
+
+// The limits of a go line, with the values they have when a keyword is absent.
+struct SearchLimits {
+    uint8_t depth = 255;  // 255: no depth given
+    double wtime = -1.0;  // seconds; -1.0: not given
+    double btime = -1.0;
+    double winc = 0.0;
+    double binc = 0.0;
+    int32_t movestogo = -1;  // only whether its low byte is 255 matters
+    double movetime = -1.0;
+    bool infinite = false;
+};
+
+struct TimeBudget {
+    uint8_t max_depth;  // last iteration depth allowed
+    double budget;      // seconds of processor time; -1.0: none
+};
+
+// The depth limit and the budget T: an iteration of depth 4 or more that took longer than T ends
+// the deepening, and one iteration is cut off at 30 T.
+TimeBudget compute_time_budget(const Board& board, const SearchLimits& limits);
+
+// Margins kept between a deadline and the time the search may use: for the stop to travel up the
+// search, the report lines and bestmove to be written and read, and the process to be scheduled.
+// The clock's margin is also the reserve that stays on the clock when every move uses what it
+// may: a move then takes the increment, and a machine that stalls the process for less than the
+// margin still leaves time on the clock.
+constexpr int64_t movetime_margin_micros = 5000;
+constexpr int64_t clock_margin_micros = 100000;
+
+// How long after its go line was read a search must have printed bestmove, in wall-clock
+// microseconds, or no_deadline. A movetime M above 0 allows M less its margin (at most a quarter
+// of M); a clock time t above 0 for the side to move allows t less its margin (at most three
+// quarters of t) and never more than half of t plus the increment, so that later moves keep time
+// too. With both, the earlier one counts. An infinite search has none: only stop ends it.
+int64_t search_allowance(const SearchLimits& limits, uint8_t side);
