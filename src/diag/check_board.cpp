@@ -1,6 +1,6 @@
 #include "diag/check_board.h"
 
-#include "uci/output.h"
+#include "io/output.h"
 
 namespace {
 

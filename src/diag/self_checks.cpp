@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "eval/evaluate.h"
-#include "uci/output.h"
+#include "io/output.h"
 
 // The test log is opened for appending through its descriptor: nothing is ever written to it,
 // and unlike a library stream the descriptor calls allocate no memory in the middle of a search.

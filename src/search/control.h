@@ -4,30 +4,34 @@
 
 #include <cstdint>
 
+#include "io/line_input.h"
 #include "search/time.h"
+
+// What a line read during a search does, as the command layer that set the search going reads
+// it: true when it ends the search ("stop"). The command layer also ends the process on "quit"
+// there. Without a reader every line is dropped.
+using SearchLineReader = bool (*)(const char* line);
 
 struct SearchControl {
     uint16_t poll_count;  // horizon nodes since the last poll
     uint8_t stop;         // 1 = end the search
     uint64_t nodes;       // legal moves made in interior nodes this iteration
-    char input_line[65538];
+    char input_line[line_buffer_size];
     uint8_t null_move_enabled;
     double time_limit;  // seconds of the running iteration; 0 or less means no limit
     uint32_t quiesce_nodes;  // quiescence nodes since the last horizon node
     int64_t deadline = no_deadline;  // wall-clock microseconds by which a clock or movetime search ends
     bool stop_at_input_end = false;  // an infinite search with no depth: nothing but stop would end it
     uint32_t deadline_count = 0;     // nodes counted for the deadline checks
+    SearchLineReader line_reader = nullptr;
 };
 
 extern SearchControl search_control;
 
 constexpr uint16_t poll_interval = 50000;
 
-// Whether standard input can be read without waiting (a zero-timeout select).
-bool input_waiting();
-// Reads one waiting line ("quit" ends the process, "stop" sets the stop flag, anything else is
-// dropped) and stops the search when the running iteration has passed the time limit or the
-// search its deadline. An infinite search also stops when the input has ended or failed: the
+// Reads one waiting line and hands it to the line reader, which may stop the search, and stops
+// the search when the running iteration has passed the time limit or the search its deadline. An infinite search also stops when the input has ended or failed: the
 // GUI is gone, and no stop can come any more.
 void poll_input_and_clock(SearchControl& control);
 

@@ -11,7 +11,7 @@
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/search.h"
-#include "uci/report.h"
+#include "search/report.h"
 
 RootStats root_stats;
 

@@ -9,8 +9,8 @@
 #include "hash/zobrist.h"
 #include "uci/decimal.h"
 #include "uci/go.h"
-#include "uci/line_input.h"
-#include "uci/output.h"
+#include "io/line_input.h"
+#include "io/output.h"
 #include "uci/position.h"
 
 namespace {

@@ -1,9 +1,11 @@
 #include "uci/go.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "hash/hash_table.h"
 #include "hash/zobrist.h"
+#include "search/control.h"
 #include "search/root.h"
 #include "uci/decimal.h"
 
@@ -47,6 +49,14 @@ SearchLimits parse_go_line(char* line) {
     return limits;
 }
 
+bool line_during_search(const char* line) {
+    if (std::strcmp(line, "quit") == 0) {
+        free_hash_table(hash_table);
+        std::exit(1);
+    }
+    return std::strcmp(line, "stop") == 0;
+}
+
 void go_command(GoRecord& record, Board& board, const char* line) {
     const int64_t line_read_at = wall_time_source();
     std::strncpy(record.line, line, sizeof record.line - 1);
@@ -62,5 +72,6 @@ void go_command(GoRecord& record, Board& board, const char* line) {
     }
     hash_table.age = hash_table.age > 250 ? 1 : static_cast<uint8_t>(hash_table.age + 1);
     const int64_t allowance = search_allowance(limits, board.colour_move == WHITE ? WHITE : BLACK);
+    search_control.line_reader = line_during_search;
     iterative_deepening(board, limits, allowance == no_deadline ? no_deadline : line_read_at + allowance);
 }

@@ -4,15 +4,20 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "io/line_input.h"
 #include "search/time.h"
 
 struct GoRecord {
-    char line[65536];  // copy of the go line, cut into tokens in place
+    char line[line_buffer_size];  // copy of the go line, cut into tokens in place
 };
 
 extern GoRecord go_record;
 
 // Reads the limits of a go line (the first token, go itself, is skipped).
 SearchLimits parse_go_line(char* line);
+
+// A line read while the search runs: "stop" ends the search, "quit" releases the table and ends
+// the process with status 1 (no bestmove), anything else is dropped.
+bool line_during_search(const char* line);
 
 void go_command(GoRecord& record, Board& board, const char* line);

@@ -5,7 +5,7 @@
 #include "board/generate.h"
 #include "board/make_move.h"
 #include "hash/zobrist.h"
-#include "uci/output.h"
+#include "io/output.h"
 
 static const char start_position_text[] = "fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ";
 

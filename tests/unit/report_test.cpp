@@ -7,7 +7,7 @@
 
 #include "test_support.h"
 #include "uci/go.h"
-#include "uci/report.h"
+#include "search/report.h"
 
 namespace {
 

@@ -44,7 +44,7 @@
 #include "search/root.h"
 #include "uci/command_loop.h"
 #include "uci/go.h"
-#include "uci/line_input.h"
+#include "io/line_input.h"
 
 namespace {
 

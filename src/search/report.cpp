@@ -1,4 +1,4 @@
-#include "uci/report.h"
+#include "search/report.h"
 
 void square_text(OutputLine& out, uint32_t square) {
     out.character(static_cast<char>('a' + (square & 7))).number((square >> 3) + 1);

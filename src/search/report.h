@@ -6,7 +6,7 @@
 
 #include "board/move.h"
 #include "search/pv.h"
-#include "uci/output.h"
+#include "io/output.h"
 
 // Appends the square name, e.g. "e4".
 void square_text(OutputLine& out, uint32_t square);

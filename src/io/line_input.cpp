@@ -1,6 +1,7 @@
-#include "uci/line_input.h"
+#include "io/line_input.h"
 
 #include <cerrno>
+#include <sys/select.h>
 #include <unistd.h>
 
 static bool input_failed = false;
@@ -34,4 +35,13 @@ bool read_line(char* buffer, std::size_t buffer_size) {
     }
     buffer[length] = '\0';
     return !input_failed;
+}
+
+bool input_waiting() {
+    fd_set read_set;
+    FD_ZERO(&read_set);
+    FD_SET(0, &read_set);
+    timeval no_wait{0, 0};
+    if (select(16, &read_set, nullptr, nullptr, &no_wait) < 0) return false;
+    return FD_ISSET(0, &read_set);
 }
