@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "search/state.h"
 
 // line_flag: record the line of the returned score in the principal variation.
-int32_t quiesce_white(Board& board, int32_t alpha, int32_t beta, uint8_t ply, uint8_t line_flag);
-int32_t quiesce_black(Board& board, int32_t alpha, int32_t beta, uint8_t ply, uint8_t line_flag);
+int32_t quiesce_white(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t ply, uint8_t line_flag);
+int32_t quiesce_black(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t ply, uint8_t line_flag);

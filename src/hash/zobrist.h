@@ -13,7 +13,6 @@ constexpr int game_key_capacity = 1000;
 
 struct ZobristKeys {
     uint64_t piece_keys[2][7][64];  // [colour: 0 black, 1 white][piece type][square]
-    uint64_t path_keys[max_ply + 1];
     uint64_t game_keys[game_key_capacity];
     uint16_t game_key_count;  // index of the last game key set
 };

@@ -3,8 +3,6 @@
 #include "io/line_input.h"
 #include "search/time.h"
 
-SearchControl search_control;
-
 bool deadline_passed(const SearchControl& control) {
     return control.deadline != no_deadline && wall_time_source() >= control.deadline;
 }
@@ -17,7 +15,7 @@ void poll_input_and_clock(SearchControl& control) {
             control.stop = 1;
         }
     }
-    read_clock(search_clock);
-    if (control.time_limit > 0 && elapsed_seconds(search_clock) > control.time_limit) control.stop = 1;
+    read_clock(control.clock);
+    if (control.time_limit > 0 && elapsed_seconds(control.clock) > control.time_limit) control.stop = 1;
     check_deadline(control);
 }

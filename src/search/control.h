@@ -24,9 +24,8 @@ struct SearchControl {
     bool stop_at_input_end = false;  // an infinite search with no depth: nothing but stop would end it
     uint32_t deadline_count = 0;     // nodes counted for the deadline checks
     SearchLineReader line_reader = nullptr;
+    SearchClock clock;  // processor time of the running iteration
 };
-
-extern SearchControl search_control;
 
 constexpr uint16_t poll_interval = 50000;
 

@@ -41,32 +41,32 @@ inline void unmake_pass(SearchControl& control, Board& board, const PassState& s
 
 }  // namespace
 
-int32_t null_move_white(SearchControl& control, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
+int32_t null_move_white(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
                         uint32_t last_kind, uint8_t pv_node, uint8_t in_check, uint8_t null_done, uint8_t child_ply,
                         uint64_t node_key) {
-    if (!null_move_allowed(control, limit, ply, last_kind, pv_node, in_check, null_done)) return no_score;
-    const PassState saved = make_pass(control, board);
-    const int32_t s = search_black(control, board, alpha, alpha + 1, static_cast<uint8_t>(limit - 4), child_ply,
+    if (!null_move_allowed(state.control, limit, ply, last_kind, pv_node, in_check, null_done)) return no_score;
+    const PassState saved = make_pass(state.control, board);
+    const int32_t s = search_black(state, board, alpha, alpha + 1, static_cast<uint8_t>(limit - 4), child_ply,
                                    last_kind, 0, 0, 1);
-    unmake_pass(control, board, saved, node_key);
+    unmake_pass(state.control, board, saved, node_key);
     if (s < beta) return no_score;
     if (limit - ply < 6) return beta;
-    const int32_t v = search_white(control, board, beta - 1, beta, static_cast<uint8_t>(limit - 5), ply, last_kind, 0,
+    const int32_t v = search_white(state, board, beta - 1, beta, static_cast<uint8_t>(limit - 5), ply, last_kind, 0,
                                    0, 1);
     return v >= beta ? beta : no_score;
 }
 
-int32_t null_move_black(SearchControl& control, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
+int32_t null_move_black(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
                         uint32_t last_kind, uint8_t pv_node, uint8_t in_check, uint8_t null_done, uint8_t child_ply,
                         uint64_t node_key) {
-    if (!null_move_allowed(control, limit, ply, last_kind, pv_node, in_check, null_done)) return no_score;
-    const PassState saved = make_pass(control, board);
-    const int32_t s = search_white(control, board, beta - 1, beta, static_cast<uint8_t>(limit - 4), child_ply,
+    if (!null_move_allowed(state.control, limit, ply, last_kind, pv_node, in_check, null_done)) return no_score;
+    const PassState saved = make_pass(state.control, board);
+    const int32_t s = search_white(state, board, beta - 1, beta, static_cast<uint8_t>(limit - 4), child_ply,
                                    last_kind, 0, 0, 1);
-    unmake_pass(control, board, saved, node_key);
+    unmake_pass(state.control, board, saved, node_key);
     if (s > alpha) return no_score;
     if (limit - ply < 6) return alpha;
-    const int32_t v = search_black(control, board, alpha, alpha + 1, static_cast<uint8_t>(limit - 5), ply, last_kind, 0,
+    const int32_t v = search_black(state, board, alpha, alpha + 1, static_cast<uint8_t>(limit - 5), ply, last_kind, 0,
                                    0, 1);
     return v <= alpha ? alpha : no_score;
 }

@@ -1,7 +1,5 @@
 #include "search/ordering.h"
 
-Killers killers;
-
 static inline void swap_entries(MoveList& list, int i, int j) {
     const Move m = list.moves[i];
     list.moves[i] = list.moves[j];

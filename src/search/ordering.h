@@ -9,8 +9,6 @@ struct Killers {
     Move second[max_ply + 1];  // the one that was first before it
 };
 
-extern Killers killers;
-
 // Exchange sort of the capture head of the list, largest key first.
 void sort_captures(MoveList& list);
 void killers_to_front(const Killers& killers, MoveList& list, uint8_t ply, uint8_t start);

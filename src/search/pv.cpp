@@ -1,7 +1,5 @@
 #include "search/pv.h"
 
-PvTable pv_table;
-
 static void copy_line(PvLine& to, const PvLine& from) {
     for (int i = 0; i < from.length; ++i) to.moves[i] = from.moves[i];
     to.score_move = from.score_move;

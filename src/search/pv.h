@@ -15,11 +15,7 @@ struct PvLine {
 struct PvTable {
     PvLine current;  // moves now being searched, by ply
     PvLine best;     // the most recently recorded line
-    int32_t last_score;  // score and depth of the last per-move info line
-    uint8_t last_depth;
 };
-
-extern PvTable pv_table;
 
 // best = current.moves[0 .. ply - 1] with the given score.
 void record_line(PvTable& table, int32_t score, uint8_t ply);

@@ -1,7 +1,7 @@
 #include "search/repetition.h"
 
-bool is_repetition(const ZobristKeys& keys, uint8_t ply) {
-    const uint64_t key = keys.path_keys[ply];
+bool is_repetition(const ZobristKeys& keys, const uint64_t* path_keys, uint8_t ply) {
+    const uint64_t key = path_keys[ply];
     if (ply <= 3) {
         const int n = keys.game_key_count + ply;
         for (int k = 4; n - k >= 0; k += 2)
@@ -9,6 +9,6 @@ bool is_repetition(const ZobristKeys& keys, uint8_t ply) {
         return false;
     }
     for (int k = 4; ply - k >= 0; k += 2)
-        if (keys.path_keys[ply - k] == key) return true;
+        if (path_keys[ply - k] == key) return true;
     return false;
 }

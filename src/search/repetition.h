@@ -6,4 +6,4 @@
 
 #include "hash/zobrist.h"
 
-bool is_repetition(const ZobristKeys& keys, uint8_t ply);
+bool is_repetition(const ZobristKeys& keys, const uint64_t* path_keys, uint8_t ply);

@@ -48,18 +48,18 @@ static int32_t wrapping_square(int32_t x) {
     return static_cast<int32_t>(static_cast<uint32_t>(x) * static_cast<uint32_t>(x));
 }
 
-void report_line(PvTable& table, uint8_t side, const MoveList& /*list*/, const PvLine& line, uint64_t nodes,
-                 uint8_t depth, int32_t score) {
+void report_line(ReportMemory& memory, uint8_t side, const PvLine& line, uint64_t nodes, uint8_t depth,
+                 int32_t score) {
     OutputLine out;
-    if (score == table.last_score) {
+    if (score == memory.last_score) {
         out.character('\n');
-        if (depth == table.last_depth) {
+        if (depth == memory.last_depth) {
             out.write();
             return;
         }
     }
-    table.last_score = score;
-    table.last_depth = depth;
+    memory.last_score = score;
+    memory.last_depth = depth;
     out.text("info ").text(" depth ").number(depth).text(" seldepth ").number(line.length);
     score_text(out, score, side, line.length);
     out.text(" nodes ").number(static_cast<int32_t>(nodes));

@@ -20,8 +20,14 @@ void move_text(OutputLine& out, Move move, MoveStyle style);
 void score_text(OutputLine& out, int32_t score, uint8_t side, uint8_t line_length);
 
 void report_currmove(const MoveList& list, uint8_t move_number, const uint8_t& index, uint8_t depth);
-void report_line(PvTable& table, uint8_t side, const MoveList& list, const PvLine& line, uint64_t nodes,
-                 uint8_t depth, int32_t score);
+// What the per-move report line remembers of the line it printed last.
+struct ReportMemory {
+    int32_t last_score;
+    uint8_t last_depth;
+};
+
+void report_line(ReportMemory& memory, uint8_t side, const PvLine& line, uint64_t nodes, uint8_t depth,
+                 int32_t score);
 void report_iteration(const PvTable& table, uint8_t side, uint8_t depth, int32_t score, uint64_t nodes, double seconds);
 // bestmove with the first move of the best line, or the null move 0000 when the root had no legal move.
 void report_bestmove(const PvTable& table, bool root_without_moves);

@@ -5,19 +5,12 @@
 
 #include "board/board.h"
 #include "board/move.h"
+#include "search/state.h"
 #include "search/time.h"
-
-struct RootStats {
-    uint64_t root_nodes;  // legal root moves searched in the current iteration
-    uint8_t best_from;    // squares of the root move that last improved the best score
-    uint8_t best_to;
-};
-
-extern RootStats root_stats;
 
 // Runs one search of the board with the limits of a go command and prints its bestmove line.
 // deadline: the wall-clock time (search/time.h) by which the search stops, or no_deadline.
-void iterative_deepening(Board& board, const SearchLimits& limits, int64_t deadline = no_deadline);
+void iterative_deepening(SearchState& state, Board& board, const SearchLimits& limits, int64_t deadline = no_deadline);
 
 // What one iteration of the root loop found.
 struct RootIteration {
@@ -31,5 +24,5 @@ struct RootIteration {
 // flag set was cut off, and its score means nothing: it changes neither the best score, nor the
 // best move, nor the best line. When no move counted, the best line is left as the previous
 // iteration's and nothing is stored.
-RootIteration root_moves_white(RootStats& stats, Board& board, MoveList& list, uint8_t d);
-RootIteration root_moves_black(RootStats& stats, Board& board, MoveList& list, uint8_t d);
+RootIteration root_moves_white(SearchState& state, Board& board, MoveList& list, uint8_t d);
+RootIteration root_moves_black(SearchState& state, Board& board, MoveList& list, uint8_t d);

@@ -5,8 +5,6 @@
 
 #include "hash/zobrist.h"
 
-SearchClock search_clock;
-
 int64_t timespec_micros(int64_t seconds, int64_t nanoseconds) { return seconds * 1000000 + nanoseconds / 1000; }
 
 // clock() would do for the processor time, but on the 32-bit build its clock_t is 32 bits wide

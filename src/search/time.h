@@ -15,8 +15,6 @@ struct SearchClock {
     int64_t now;
 };
 
-extern SearchClock search_clock;
-
 // Where the readings come from; tests put fakes here to cross large values without waiting.
 using MicrosecondSource = int64_t (*)();
 extern MicrosecondSource processor_time_source;

@@ -10,6 +10,7 @@
 #include "uci/decimal.h"
 
 GoRecord go_record;
+SearchState search_state;
 // Splits on blanks only; runs of blanks count as one.
 static char* next_token(char*& cursor) {
     while (*cursor == ' ') ++cursor;
@@ -72,6 +73,6 @@ void go_command(GoRecord& record, Board& board, const char* line) {
     }
     hash_table.age = hash_table.age > 250 ? 1 : static_cast<uint8_t>(hash_table.age + 1);
     const int64_t allowance = search_allowance(limits, board.colour_move == WHITE ? WHITE : BLACK);
-    search_control.line_reader = line_during_search;
-    iterative_deepening(board, limits, allowance == no_deadline ? no_deadline : line_read_at + allowance);
+    search_state.control.line_reader = line_during_search;
+    iterative_deepening(search_state, board, limits, allowance == no_deadline ? no_deadline : line_read_at + allowance);
 }

@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "io/line_input.h"
+#include "search/state.h"
 #include "search/time.h"
 
 struct GoRecord {
@@ -12,6 +13,9 @@ struct GoRecord {
 };
 
 extern GoRecord go_record;
+
+// The state of the searches that go commands run.
+extern SearchState search_state;
 
 // Reads the limits of a go line (the first token, go itself, is skipped).
 SearchLimits parse_go_line(char* line);

@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         processor_time_source = processor_time_micros;
         wall_time_source = wall_time_micros;
-        search_control = SearchControl{};  // a cut-off capture search leaves its node count spent
+        search_state = SearchState{};  // a cut-off capture search leaves its node count spent
     }
 };
 
@@ -49,10 +49,10 @@ TEST(Clock, ReadingsAreSixtyFourBitMicroseconds) {
 TEST_F(FakeClocks, HardLimitHoldsAcrossTheThirtyTwoBitWrap) {
     // An iteration that starts just before 2^31 microseconds of processor time and runs on past
     // it: a 32-bit clock would read a negative time there, clamped to 0.01 s, and never stop it.
-    search_control.time_limit = 1.0;
+    search_state.control.time_limit = 1.0;
     fake_processor_now = 2147000000;
-    read_clock(search_clock);
-    search_clock.start = search_clock.now;
+    read_clock(search_state.control.clock);
+    search_state.control.clock.start = search_state.control.clock.now;
     struct Step {
         int64_t now;
         uint8_t stop;
@@ -60,15 +60,15 @@ TEST_F(FakeClocks, HardLimitHoldsAcrossTheThirtyTwoBitWrap) {
     const Step steps[] = {{2147400000, 0}, {2147483647, 0}, {2147483648, 0}, {2147900000, 0}, {2148000001, 1}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.now);
-        search_control.stop = 0;
+        search_state.control.stop = 0;
         fake_processor_now = step.now;
-        poll_input_and_clock(search_control);
-        EXPECT_EQ(search_control.stop, step.stop);
+        poll_input_and_clock(search_state.control);
+        EXPECT_EQ(search_state.control.stop, step.stop);
     }
 }
 
 TEST_F(FakeClocks, DeadlineStopsAtItsTimeAndNoDeadlineNever) {
-    search_control.time_limit = 0;
+    search_state.control.time_limit = 0;
     fake_processor_now = 0;
     struct Step {
         int64_t deadline, now;
@@ -82,14 +82,14 @@ TEST_F(FakeClocks, DeadlineStopsAtItsTimeAndNoDeadlineNever) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.now);
-        search_control.stop = 0;
-        search_control.deadline = step.deadline;
+        search_state.control.stop = 0;
+        search_state.control.deadline = step.deadline;
         fake_wall_now = step.now;
-        check_deadline(search_control);
-        EXPECT_EQ(search_control.stop, step.stop);
-        search_control.stop = 0;
-        poll_input_and_clock(search_control);
-        EXPECT_EQ(search_control.stop, step.stop);
+        check_deadline(search_state.control);
+        EXPECT_EQ(search_state.control.stop, step.stop);
+        search_state.control.stop = 0;
+        poll_input_and_clock(search_state.control);
+        EXPECT_EQ(search_state.control.stop, step.stop);
     }
 }
 
@@ -146,7 +146,7 @@ protected:
         allocate_hash_table(hash_table);
         clear_hash_table(hash_table);
         hash_table.age = 1;
-        pv_table = PvTable{};
+        search_state = SearchState{};
         zobrist.game_key_count = 0;
         fake_wall_now = 1000;
         fake_processor_now = 0;
@@ -158,7 +158,7 @@ protected:
         testing::internal::CaptureStdout();
         SearchLimits limits;
         limits.wtime = limits.btime = 60.0;
-        iterative_deepening(board, limits, deadline);
+        iterative_deepening(search_state, board, limits, deadline);
         std::istringstream out(testing::internal::GetCapturedStdout());
         std::vector<std::string> lines;
         for (std::string line; std::getline(out, line);) lines.push_back(line);
@@ -172,8 +172,8 @@ protected:
 
 TEST_F(CutOffSearch, StopInTheFirstRootMovePlaysTheFirstLegalMove) {
     // The capture search of the first root move's reply alone takes more than 4096 nodes.
-    pv_table.best.moves[0] = 0;  // the previous search's line: a1a1, which this position must not print
-    pv_table.best.length = 1;
+    search_state.lines.best.moves[0] = 0;  // the previous search's line: a1a1, which this position must not print
+    search_state.lines.best.length = 1;
     const auto lines = search("qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1", 0);
     ASSERT_FALSE(lines.empty());
     ASSERT_TRUE(starts(lines.front(), "info currmove "));

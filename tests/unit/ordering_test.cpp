@@ -40,6 +40,7 @@ MoveList ten_quiet_moves() {
 class MoveOrdering : public testing::Test {
 protected:
     void SetUp() override { clear_killers(killers); }
+    Killers killers;
 };
 
 TEST_F(MoveOrdering, ExchangeSortOrdersTiesAsTheSwapsLeaveThem) {

@@ -14,6 +14,7 @@ protected:
         pv_table = PvTable{};
         for (int p = 0; p <= max_ply; ++p) pv_table.current.moves[p] = mv(p % 64, (p + 17) % 64);
     }
+    PvTable pv_table;
 };
 
 TEST_F(PvLines, RecordLineAtPlyZeroLeavesAnEmptyLine) {

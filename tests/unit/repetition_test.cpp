@@ -12,11 +12,12 @@ class RepetitionTest : public testing::Test {
 protected:
     void SetUp() override {
         ensure_keys();
-        for (uint64_t& k : zobrist.path_keys) k = 0;
+        for (uint64_t& k : path_keys) k = 0;
         for (uint64_t& k : zobrist.game_keys) k = 0;
         zobrist.game_key_count = 0;
     }
     Board board{};
+    uint64_t path_keys[max_ply + 1];
 };
 
 TEST_F(RepetitionTest, RootMoveBackIntoTheGameRepeatsAtPlyOne) {
@@ -25,12 +26,12 @@ TEST_F(RepetitionTest, RootMoveBackIntoTheGameRepeatsAtPlyOne) {
     ASSERT_EQ(zobrist.game_keys[4], zobrist.game_keys[0]);  // the start position again
     const uint64_t after_nf3 = zobrist.game_keys[1];
 
-    zobrist.path_keys[0] = board.hash_key;
-    zobrist.path_keys[1] = after_nf3;  // the root move g1f3
-    EXPECT_TRUE(is_repetition(zobrist, 1));
+    path_keys[0] = board.hash_key;
+    path_keys[1] = after_nf3;  // the root move g1f3
+    EXPECT_TRUE(is_repetition(zobrist, path_keys, 1));
 
-    zobrist.path_keys[1] = zobrist.game_keys[2];  // not a position four plies back
-    EXPECT_FALSE(is_repetition(zobrist, 1));
+    path_keys[1] = zobrist.game_keys[2];  // not a position four plies back
+    EXPECT_FALSE(is_repetition(zobrist, path_keys, 1));
 }
 
 TEST_F(RepetitionTest, SearchLineReturningToTheRootRepeatsAtPlyFour) {
@@ -40,15 +41,15 @@ TEST_F(RepetitionTest, SearchLineReturningToTheRootRepeatsAtPlyFour) {
 
     position_command(board, "position startpos");
     ASSERT_EQ(zobrist.game_key_count, 0);
-    for (int p = 0; p <= 4; ++p) zobrist.path_keys[p] = line[p];
-    for (int p = 1; p <= 3; ++p) EXPECT_FALSE(is_repetition(zobrist, static_cast<uint8_t>(p))) << p;
-    EXPECT_TRUE(is_repetition(zobrist, 4));
+    for (int p = 0; p <= 4; ++p) path_keys[p] = line[p];
+    for (int p = 1; p <= 3; ++p) EXPECT_FALSE(is_repetition(zobrist, path_keys, static_cast<uint8_t>(p))) << p;
+    EXPECT_TRUE(is_repetition(zobrist, path_keys, 4));
 }
 
 TEST_F(RepetitionTest, EmptyGameHistoryNeverRepeatsBeforePlyFour) {
-    for (int p = 0; p <= 3; ++p) zobrist.path_keys[p] = 0x5555;
+    for (int p = 0; p <= 3; ++p) path_keys[p] = 0x5555;
     zobrist.game_keys[0] = 0x5555;
-    for (int p = 1; p <= 3; ++p) EXPECT_FALSE(is_repetition(zobrist, static_cast<uint8_t>(p))) << p;
+    for (int p = 1; p <= 3; ++p) EXPECT_FALSE(is_repetition(zobrist, path_keys, static_cast<uint8_t>(p))) << p;
 }
 
 struct GameCase {
@@ -79,8 +80,8 @@ TEST_P(GameHistory, ComparesEveryOtherGamePositionFourOrMoreBack) {
     const uint64_t key = 0xABCDEF0123456789ULL;
     zobrist.game_key_count = c.game_count;
     zobrist.game_keys[c.index] = key;
-    zobrist.path_keys[c.ply] = key;
-    EXPECT_EQ(is_repetition(zobrist, c.ply), c.repeated);
+    path_keys[c.ply] = key;
+    EXPECT_EQ(is_repetition(zobrist, path_keys, c.ply), c.repeated);
 }
 
 INSTANTIATE_TEST_SUITE_P(RepetitionTest, GameHistory, testing::ValuesIn(game_cases));
@@ -108,9 +109,9 @@ class SearchLine : public RepetitionTest, public testing::WithParamInterface<Lin
 TEST_P(SearchLine, ComparesEveryOtherLinePositionFourOrMoreBack) {
     const LineCase& c = GetParam();
     const uint64_t key = 0x1122334455667788ULL;
-    zobrist.path_keys[c.index] = key;
-    zobrist.path_keys[c.ply] = key;
-    EXPECT_EQ(is_repetition(zobrist, c.ply), c.repeated);
+    path_keys[c.index] = key;
+    path_keys[c.ply] = key;
+    EXPECT_EQ(is_repetition(zobrist, path_keys, c.ply), c.repeated);
 }
 
 INSTANTIATE_TEST_SUITE_P(RepetitionTest, SearchLine, testing::ValuesIn(line_cases));
@@ -120,8 +121,8 @@ TEST_F(RepetitionTest, PlyFiveDoesNotLookIntoTheGame) {
     const uint64_t key = 0x0F0F0F0F12345678ULL;
     zobrist.game_key_count = 1;
     zobrist.game_keys[0] = key;
-    zobrist.path_keys[5] = key;
-    EXPECT_FALSE(is_repetition(zobrist, 5));
+    path_keys[5] = key;
+    EXPECT_FALSE(is_repetition(zobrist, path_keys, 5));
 }
 
 }  // namespace

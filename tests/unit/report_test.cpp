@@ -133,34 +133,32 @@ TEST(Report, CurrmoveLine) {
 }
 
 TEST(Report, PerMoveLineAndItsEmptyLines) {
-    PvTable table{};
-    const MoveList list{};
+    ReportMemory table{};
     const PvLine line =
         line_of({quiet("e2", "e4"), quiet("e7", "e5"), quiet("g1", "f3"), quiet("b8", "c6"), quiet("f1", "b5")}, 35);
     const std::string info = "info  depth 5 seldepth 5 score cp 35 nodes 7 pv e2e4  e7e5  g1f3  b8c6  f1b5  \n";
 
-    EXPECT_EQ(printed([&] { report_line(table, 1, list, line, 7, 5, 35); }), info);
+    EXPECT_EQ(printed([&] { report_line(table, 1, line, 7, 5, 35); }), info);
     EXPECT_EQ(table.last_score, 35);
     EXPECT_EQ(table.last_depth, 5);
     // Two moves that leave the best score unchanged: two empty lines, no info line.
     EXPECT_EQ(printed([&] {
-                  report_line(table, 1, list, line, 8, 5, 35);
-                  report_line(table, 1, list, line, 9, 5, 35);
+                  report_line(table, 1, line, 8, 5, 35);
+                  report_line(table, 1, line, 9, 5, 35);
               }),
               "\n\n");
     // Same score at the next depth: an empty line, then the info line.
-    EXPECT_EQ(printed([&] { report_line(table, 1, list, line, 1, 6, 35); }),
+    EXPECT_EQ(printed([&] { report_line(table, 1, line, 1, 6, 35); }),
               "\ninfo  depth 6 seldepth 5 score cp 35 nodes 1 pv e2e4  e7e5  g1f3  b8c6  f1b5  \n");
     EXPECT_EQ(table.last_depth, 6);
 }
 
 TEST(Report, PerMoveLineOfAFreshTable) {
     // The last score and depth start at 0: a first report with score 0 repeats them.
-    PvTable table{};
-    const MoveList list{};
+    ReportMemory table{};
     const PvLine line = line_of({quiet("b1", "a3")}, 0);
-    EXPECT_EQ(printed([&] { report_line(table, 1, list, line, 1, 0, 0); }), "\n");
-    EXPECT_EQ(printed([&] { report_line(table, 1, list, line, 1, 1, 0); }),
+    EXPECT_EQ(printed([&] { report_line(table, 1, line, 1, 0, 0); }), "\n");
+    EXPECT_EQ(printed([&] { report_line(table, 1, line, 1, 1, 0); }),
               "\ninfo  depth 1 seldepth 1 score cp 0 nodes 1 pv b1a3  \n");
 }
 
@@ -197,12 +195,11 @@ TEST(Report, PerMoveLineVariants) {
          "info  depth 5 seldepth 1 score cp 40 nodes 3\nERROR LINE \n value = 40\n p_PV_best_point.score_move = 35\n"
          "**********************\n  \n\n"},
     };
-    const MoveList list{};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PvTable table{};
+        ReportMemory table{};
         table.last_score = 123456;  // differs from every score above
-        EXPECT_EQ(printed([&] { report_line(table, c.side, list, c.line, c.nodes, c.depth, c.score); }), c.text);
+        EXPECT_EQ(printed([&] { report_line(table, c.side, c.line, c.nodes, c.depth, c.score); }), c.text);
         EXPECT_EQ(table.last_score, c.score);
         EXPECT_EQ(table.last_depth, c.depth);
     }

@@ -16,6 +16,12 @@ namespace {
 
 constexpr uint8_t sentinel_length = 99;
 
+// One search state for the nodes set up here, its parts under short names.
+SearchState state;
+SearchControl& search_control = state.control;
+Killers& killers = state.killers;
+PvTable& pv_table = state.lines;
+
 class AlphaBeta : public testing::Test {
 protected:
     void SetUp() override {
@@ -31,14 +37,14 @@ protected:
         clear_killers(killers);
         pv_table = PvTable{};
         pv_table.best.length = sentinel_length;
-        for (uint64_t& k : zobrist.path_keys) k = 0;
+        for (uint64_t& k : state.path_keys) k = 0;
         zobrist.game_key_count = 0;
     }
 
     // The position as a node at `ply`: its key is the search line's entry for that ply.
     static Board node(const char* fen, uint8_t ply) {
         Board b = board_from_fen(fen);
-        zobrist.path_keys[ply] = b.hash_key;
+        state.path_keys[ply] = b.hash_key;
         return b;
     }
 
@@ -49,8 +55,8 @@ protected:
     static int32_t search(Board& b, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply, uint8_t pv,
                           uint8_t in_check, uint32_t last_kind = kind_quiet, uint8_t null_done = 0) {
         return b.colour_move == WHITE
-                   ? search_white(search_control, b, alpha, beta, limit, ply, last_kind, pv, in_check, null_done)
-                   : search_black(search_control, b, alpha, beta, limit, ply, last_kind, pv, in_check, null_done);
+                   ? search_white(state, b, alpha, beta, limit, ply, last_kind, pv, in_check, null_done)
+                   : search_black(state, b, alpha, beta, limit, ply, last_kind, pv, in_check, null_done);
     }
 };
 
@@ -266,7 +272,7 @@ TEST_F(AlphaBeta, StopFlagMakesEveryNodeReturnZero) {
 
     Board b = node(one_move, 2);
     EXPECT_EQ(search(b, -1000, 1000, 2, 2, 1, 0), 0);  // at the horizon
-    zobrist.path_keys[4] = zobrist.path_keys[0] = b.hash_key;
+    state.path_keys[4] = state.path_keys[0] = b.hash_key;
     EXPECT_EQ(search(b, -1000, 1000, 6, 4, 1, 0), 0);  // repeated
     EXPECT_EQ(search(b, 5000, 5001, 3, 2, 0, 0), 0);   // would fail low
 
@@ -292,7 +298,7 @@ TEST_F(AlphaBeta, RepetitionOnTheLineIsADraw) {
     pv_table.current.moves[2] = make_move_word(0, kind_quiet, sq("b1"), sq("a1"), KING);
     pv_table.current.moves[3] = make_move_word(0, kind_quiet, sq("d3"), sq("c3"), KING);
     Board b = node(one_move, 4);
-    zobrist.path_keys[0] = b.hash_key;
+    state.path_keys[0] = b.hash_key;
     EXPECT_EQ(search(b, -1000, 1000, 6, 4, 1, 0), 0);
     ASSERT_EQ(pv_table.best.length, 4);
     EXPECT_EQ(pv_table.best.score_move, 0);
@@ -346,9 +352,9 @@ TEST_F(NullMove, VerificationMustAlsoReachBeta) {
     Board b = node(queen_up, 1);
     const Move none[1] = {make_move_word(0, kind_quiet, sq("a1"), sq("b1"), KING)};
     store_hash_entry(hash_table, 0, b.hash_key, none, -50, 3, 0, 1);
-    EXPECT_EQ(null_move_white(search_control, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), no_score);
+    EXPECT_EQ(null_move_white(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), no_score);
     // With five plies left the null-move search alone decides.
-    EXPECT_EQ(null_move_white(search_control, b, 99, 100, 6, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), 100);
+    EXPECT_EQ(null_move_white(state, b, 99, 100, 6, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), 100);
 }
 
 TEST_F(NullMove, WithTheSwitchOffTheNodeSearchesItsMoves) {
@@ -390,7 +396,7 @@ TEST_P(NullMoveConditions, TriedOnlyWhenEveryConditionHolds) {
     search_control.null_move_enabled = c.enabled;
     Board w = node(queen_up, c.ply);
     const Board w_before = w;
-    EXPECT_EQ(null_move_white(search_control, w, 99, 100, c.limit, c.ply, c.last_kind, c.pv, c.in_check, c.null_done,
+    EXPECT_EQ(null_move_white(state, w, 99, 100, c.limit, c.ply, c.last_kind, c.pv, c.in_check, c.null_done,
                               static_cast<uint8_t>(c.ply + 1), w.hash_key),
               c.tried ? 100 : no_score)
         << c.name;
@@ -399,7 +405,7 @@ TEST_P(NullMoveConditions, TriedOnlyWhenEveryConditionHolds) {
     // Black queen d6 and king a8 against the white king h1: the mirror image.
     Board k = node("k7/8/3q4/8/8/8/8/7K b - -", c.ply);
     const Board k_before = k;
-    EXPECT_EQ(null_move_black(search_control, k, -100, -99, c.limit, c.ply, c.last_kind, c.pv, c.in_check, c.null_done,
+    EXPECT_EQ(null_move_black(state, k, -100, -99, c.limit, c.ply, c.last_kind, c.pv, c.in_check, c.null_done,
                               static_cast<uint8_t>(c.ply + 1), k.hash_key),
               c.tried ? -100 : no_score)
         << c.name;
@@ -413,7 +419,7 @@ TEST_F(NullMove, EnPassantFieldsAndKeyComeBack) {
     Board b = node("7k/8/8/3pP3/8/3Q4/8/K7 w - d6", 1);
     const Board before = b;
     ASSERT_EQ(b.taking_passage_yes, 1);
-    EXPECT_EQ(null_move_white(search_control, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), 100);
+    EXPECT_EQ(null_move_white(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), 100);
     EXPECT_TRUE(same_position(b, before));
     EXPECT_EQ(search_control.nodes, 777u);
 }

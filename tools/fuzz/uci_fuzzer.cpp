@@ -82,13 +82,7 @@ void reset_engine_state() {
     free_hash_table(hash_table);
     hash_table = HashTable{};
     zobrist = ZobristKeys{};
-    pv_table = PvTable{};
-    root_stats = RootStats{};
-    clear_killers(killers);
-    search_control.stop = 0;
-    search_control.poll_count = 0;
-    search_control.nodes = 0;
-    search_control.time_limit = 0;
+    search_state = SearchState{};
 }
 
 // Runs one line as the command loop would; false when the session ends here.
