@@ -10,3 +10,9 @@
 // line_flag: record the line of the returned score in the principal variation.
 int32_t quiesce_white(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t ply, uint8_t line_flag);
 int32_t quiesce_black(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t ply, uint8_t line_flag);
+
+template <uint8_t Us>
+inline int32_t quiesce(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t ply, bool line_flag) {
+    if constexpr (Us == WHITE) return quiesce_white(state, board, alpha, beta, ply, line_flag);
+    else return quiesce_black(state, board, alpha, beta, ply, line_flag);
+}

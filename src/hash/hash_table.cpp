@@ -66,28 +66,6 @@ void free_hash_table(HashTable& table) {
     table.entries = nullptr;
 }
 
-static inline HashEntry& slot_of(const HashTable& table, uint64_t key) {
-    return table.entries[static_cast<uint32_t>(key & table.mask)];
-}
-
-static inline uint32_t lock_of(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
-
-int32_t probe_score_white(const HashTable& table, uint64_t key, uint8_t ply, uint8_t limit, int32_t alpha, int32_t beta) {
-    const HashEntry& e = slot_of(table, key);
-    if (e.score_lock != lock_of(key)) return no_score;
-    if (e.score_depth < static_cast<int>(limit) - static_cast<int>(ply)) return no_score;
-    if (e.bound == 2) return e.score >= beta ? e.score : no_score;
-    return e.score < alpha ? e.score : no_score;
-}
-
-int32_t probe_score_black(const HashTable& table, uint64_t key, uint8_t ply, uint8_t limit, int32_t alpha, int32_t beta) {
-    const HashEntry& e = slot_of(table, key);
-    if (e.score_lock != lock_of(key)) return no_score;
-    if (e.score_depth < static_cast<int>(limit) - static_cast<int>(ply)) return no_score;
-    if (e.bound == 2) return e.score <= alpha ? e.score : no_score;
-    return e.score > beta ? e.score : no_score;
-}
-
 void probe_move(const HashTable& table, MoveList& list, uint64_t key, uint8_t& found) {
     const HashEntry& e = slot_of(table, key);
     if (e.move_lock != lock_of(key)) return;
@@ -108,7 +86,7 @@ void probe_move(const HashTable& table, MoveList& list, uint64_t key, uint8_t& f
 }
 
 void store_hash_entry(HashTable& table, const uint8_t& index, uint64_t key, const Move* moves, int32_t score,
-                      uint8_t bound, uint8_t ply, uint8_t limit) {
+                      Bound bound, uint8_t ply, uint8_t limit) {
     HashEntry& e = slot_of(table, key);
     const uint32_t lock = lock_of(key);
     const uint8_t depth = static_cast<uint8_t>(limit - ply);

@@ -4,7 +4,15 @@
 
 #include <cstdint>
 
+#include "board/board.h"
 #include "board/move.h"
+
+// What a stored score says, seen from the side to move of the node that stored it.
+enum Bound : uint8_t {
+    bound_exact = 1,       // a move raised the side's bound and stayed below the other
+    bound_cutoff = 2,      // the side's bound reached the other: the score is at least this good
+    bound_not_raised = 3,  // no move raised the side's bound: the score is at most this good
+};
 
 struct HashEntry {
     uint32_t move_lock;  // upper 32 bits of the key that stored the move; 0 = empty
@@ -13,7 +21,7 @@ struct HashEntry {
     uint8_t move_age;
     uint32_t score_lock;  // upper 32 bits of the key that stored the score; 0 = empty
     int32_t score;
-    uint8_t bound;  // 1 exact, 2 cutoff (the side to move's bound reached the other), 3 no move raised the bound
+    uint8_t bound;  // a Bound
     uint8_t score_depth;
     uint8_t score_age;
 };
@@ -36,13 +44,30 @@ void free_hash_table(HashTable& table);
 // Slot count for a size in megabytes: the largest power of two not above size * 2^20 / 24.
 uint64_t hash_slot_count(uint16_t megabytes);
 
-int32_t probe_score_white(const HashTable& table, uint64_t key, uint8_t ply, uint8_t limit, int32_t alpha, int32_t beta);
-int32_t probe_score_black(const HashTable& table, uint64_t key, uint8_t ply, uint8_t limit, int32_t alpha, int32_t beta);
+inline HashEntry& slot_of(const HashTable& table, uint64_t key) {
+    return table.entries[static_cast<uint32_t>(key & table.mask)];
+}
+
+inline uint32_t lock_of(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
+
+// The stored score of a node of colour Us when it decides the node: stored deep enough, and a
+// cutoff that still reaches the other bound of the window, or any other score that is worse than
+// the side's own bound (below alpha for white, above beta for black). no_score otherwise.
+template <uint8_t Us>
+inline int32_t probe_score(const HashTable& table, uint64_t key, uint8_t ply, uint8_t limit, int32_t alpha,
+                           int32_t beta) {
+    const HashEntry& e = slot_of(table, key);
+    if (e.score_lock != lock_of(key)) return no_score;
+    if (e.score_depth < static_cast<int>(limit) - static_cast<int>(ply)) return no_score;
+    const bool decides = e.bound == bound_cutoff ? (Us == WHITE ? e.score >= beta : e.score <= alpha)
+                                                 : (Us == WHITE ? e.score < alpha : e.score > beta);
+    return decides ? e.score : no_score;
+}
 // Brings the stored move to the front of the list; found becomes 2 (moved), 1 (slot is ours but the
 // move is not in the list) or stays as it was (slot belongs to another key).
 void probe_move(const HashTable& table, MoveList& list, uint64_t key, uint8_t& found);
 void store_hash_entry(HashTable& table, const uint8_t& index, uint64_t key, const Move* moves, int32_t score,
-                      uint8_t bound, uint8_t ply, uint8_t limit);
+                      Bound bound, uint8_t ply, uint8_t limit);
 
 #if !defined(__SSE__)
 // Whether the processor has the prefetch instructions (SSE), which every x86-64 processor has

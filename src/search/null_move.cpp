@@ -8,9 +8,9 @@
 namespace {
 
 inline bool null_move_allowed(const SearchControl& control, uint8_t limit, uint8_t ply, uint32_t last_kind,
-                              uint8_t pv_node, uint8_t in_check, uint8_t null_done) {
-    return control.null_move_enabled == 1 && null_done == 0 && limit > 4 && limit - ply >= 2 && pv_node == 0 &&
-           last_kind != kind_capture && in_check == 0;
+                              bool pv_node, bool in_check, bool null_done) {
+    return control.null_move_enabled == 1 && !null_done && limit > 4 && limit - ply >= 2 && !pv_node &&
+           last_kind != kind_capture && !in_check;
 }
 
 struct PassState {
@@ -39,34 +39,42 @@ inline void unmake_pass(SearchControl& control, Board& board, const PassState& s
     board.colour_move = board.colour_move == 0 ? 1 : 0;
 }
 
-}  // namespace
-
-int32_t null_move_white(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                        uint32_t last_kind, uint8_t pv_node, uint8_t in_check, uint8_t null_done, uint8_t child_ply,
-                        uint64_t node_key) {
+template <uint8_t Us>
+int32_t null_move_search(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
+                         uint32_t last_kind, bool pv_node, bool in_check, bool null_done, uint8_t child_ply,
+                         uint64_t node_key) {
+    using Score = ScoreSide<Us>;
     if (!null_move_allowed(state.control, limit, ply, last_kind, pv_node, in_check, null_done)) return no_score;
+    const int32_t own = Score::own(alpha, beta), cut = Score::cut(alpha, beta);
     const PassState saved = make_pass(state.control, board);
-    const int32_t s = search_black(state, board, alpha, alpha + 1, static_cast<uint8_t>(limit - 4), child_ply,
-                                   last_kind, 0, 0, 1);
+    const Window reply = Score::past(own);
+    const int32_t s = search<opponent<Us>>(state, board, reply.alpha, reply.beta, static_cast<uint8_t>(limit - 4),
+                                           child_ply, last_kind, false, false, true);
     unmake_pass(state.control, board, saved, node_key);
-    if (s < beta) return no_score;
-    if (limit - ply < 6) return beta;
-    const int32_t v = search_white(state, board, beta - 1, beta, static_cast<uint8_t>(limit - 5), ply, last_kind, 0,
-                                   0, 1);
-    return v >= beta ? beta : no_score;
+    if (!Score::reaches(s, cut)) return no_score;
+    if (limit - ply < 6) return cut;
+    const Window verify = Score::reaching(cut);
+    const int32_t v = search<Us>(state, board, verify.alpha, verify.beta, static_cast<uint8_t>(limit - 5), ply,
+                                 last_kind, false, false, true);
+    return Score::reaches(v, cut) ? cut : no_score;
 }
 
-int32_t null_move_black(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                        uint32_t last_kind, uint8_t pv_node, uint8_t in_check, uint8_t null_done, uint8_t child_ply,
-                        uint64_t node_key) {
-    if (!null_move_allowed(state.control, limit, ply, last_kind, pv_node, in_check, null_done)) return no_score;
-    const PassState saved = make_pass(state.control, board);
-    const int32_t s = search_white(state, board, beta - 1, beta, static_cast<uint8_t>(limit - 4), child_ply,
-                                   last_kind, 0, 0, 1);
-    unmake_pass(state.control, board, saved, node_key);
-    if (s > alpha) return no_score;
-    if (limit - ply < 6) return alpha;
-    const int32_t v = search_black(state, board, alpha, alpha + 1, static_cast<uint8_t>(limit - 5), ply, last_kind, 0,
-                                   0, 1);
-    return v <= alpha ? alpha : no_score;
+}  // namespace
+
+// Explicit specializations rather than instantiations: ordinary functions, which the link-time
+// optimiser specializes for the constant arguments of their calls as it does any other.
+template <>
+int32_t null_move<WHITE>(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
+                         uint32_t last_kind, bool pv_node, bool in_check, bool null_done, uint8_t child_ply,
+                         uint64_t node_key) {
+    return null_move_search<WHITE>(state, board, alpha, beta, limit, ply, last_kind, pv_node, in_check, null_done,
+                                   child_ply, node_key);
+}
+
+template <>
+int32_t null_move<BLACK>(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
+                         uint32_t last_kind, bool pv_node, bool in_check, bool null_done, uint8_t child_ply,
+                         uint64_t node_key) {
+    return null_move_search<BLACK>(state, board, alpha, beta, limit, ply, last_kind, pv_node, in_check, null_done,
+                                   child_ply, node_key);
 }

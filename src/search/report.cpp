@@ -1,5 +1,7 @@
 #include "search/report.h"
 
+#include "search/score.h"
+
 void square_text(OutputLine& out, uint32_t square) {
     out.character(static_cast<char>('a' + (square & 7))).number((square >> 3) + 1);
 }
@@ -31,8 +33,8 @@ void move_text(OutputLine& out, Move move, MoveStyle style) {
 
 void score_text(OutputLine& out, int32_t score, uint8_t side, uint8_t line_length) {
     const int32_t shown = side == 1 ? score : -score;
-    if (shown > 900000) out.text(" score mate ").number(line_length);
-    else if (shown < -900000) out.text(" score mate ").number(-static_cast<int>(line_length));
+    if (shown > mate_shown_beyond) out.text(" score mate ").number(line_length);
+    else if (shown < -mate_shown_beyond) out.text(" score mate ").number(-static_cast<int>(line_length));
     else out.text(" score cp ").number(shown);
 }
 

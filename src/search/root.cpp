@@ -1,8 +1,6 @@
 #include "search/root.h"
 
-#include "board/attacks.h"
 #include "board/generate.h"
-#include "board/make_move.h"
 #include "diag/check_board.h"
 #include "diag/self_checks.h"
 #include "hash/hash_table.h"
@@ -12,8 +10,18 @@
 #include "search/pv.h"
 #include "search/search.h"
 #include "search/report.h"
+#include "search/score.h"
+#include "search/side_ops.h"
 
 namespace {
+
+// What one iteration of the root loop found.
+struct RootIteration {
+    int32_t score;       // the iteration's score (white's view)
+    bool legal_found;    // the root had a legal move
+    bool counted;        // a root move's search ended before the stop: the score and best line are real
+    uint8_t first_legal; // list index of the first legal root move
+};
 
 constexpr int32_t illegal_root_key = 1000000;
 constexpr uint8_t deepest_iteration = 50;
@@ -29,102 +37,31 @@ void prepare_root_loop(SearchState& state, Board& board, MoveList& list, Board& 
     state.control.null_move_enabled = 1;
 }
 
-bool is_mate_score(int32_t score, uint8_t side) {
-    const int32_t shown = side == WHITE ? score : -score;
-    return shown > 900000 || shown < -900000;
-}
-
-}  // namespace
-
-RootIteration root_moves_white(SearchState& state, Board& board, MoveList& list, uint8_t d) {
+// One iteration of depth d over the root list. A root move whose search returns with the stop
+// flag set was cut off, and its score means nothing: it changes neither the best score, nor the
+// best move, nor the best line. When no move counted, the best line is left as the previous
+// iteration's and nothing is stored.
+template <uint8_t Us>
+RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8_t d) {
+    using Score = ScoreSide<Us>;
+    using Ops = SideOps<Us>;
+    constexpr uint8_t Them = opponent<Us>;
     RootIteration result{0, false, false, 0};
     bool& legal_found = result.legal_found;
-    int32_t best = -infinity_score;
+    int32_t best = Score::worst;
     bool improved = false;
     uint8_t best_index = 0, move_number = 1;
-    PvLine p_PV_best_point{};
+    PvLine best_root_line{};  // the best line as it stood when the best root move was found
     Board snapshot{};
     prepare_root_loop(state, board, list, snapshot);
     const PvLine previous_line = best_line(state.lines);
     const uint64_t root_key = board.hash_key;
     MoveUndo undo;
     for (uint8_t i = 0; i < list.count; ++i) {
-        make_move_white(board, i, undo, list.moves);
-        if (white_king_attacked(board)) {
-            unmake_move_white(board, i, undo, list.moves);
-            list.sort_keys[i] = -illegal_root_key;
-            continue;
-        }
-        ++state.root.root_nodes;
-        if (!legal_found) result.first_legal = i;
-        legal_found = true;
-        report_currmove(list, move_number, i, d);
-        state.lines.current.moves[0] = list.moves[i];
-        update_hash_key(zobrist, WHITE, i, list.moves, board, undo);
-        state.path_keys[1] = board.hash_key;
-        uint8_t child_limit = d, child_in_check = 0;
-        extend_if_black_in_check(board, d, child_limit, child_in_check);
-        const uint32_t kind = move_kind(list.moves[i]);
-        int32_t s;
-        if (i == 0) {
-            s = search_black(state, board, best, infinity_score, child_limit, 1, kind, 1, child_in_check, 0);
-        } else {
-            s = search_black(state, board, best, best + 1, child_limit, 1, kind, 0, child_in_check, 0);
-            if (s > best)
-                s = search_black(state, board, best, infinity_score, child_limit, 1, kind, 1, child_in_check, 0);
-        }
-        unmake_move_white(board, i, undo, list.moves);
-        board.hash_key = root_key;
-        list.sort_keys[i] = s;
-        if (state.control.stop) continue;  // cut off: the score is not the move's
-        result.counted = true;
-        if (s > best) {
-            best = s;
-            best_index = i;
-            state.root.best_from = static_cast<uint8_t>(move_from(list.moves[i]));
-            state.root.best_to = static_cast<uint8_t>(move_to(list.moves[i]));
-            improved = true;
-            save_best_line(state.lines, p_PV_best_point);
-            check_root_score(s, p_PV_best_point.score_move, WHITE);
-        }
-        ++move_number;
-        report_line(state.report, WHITE, p_PV_best_point, state.root.root_nodes, d, best);
-    }
-    check_board(snapshot, board);
-    if (!legal_found) {
-        result.score = white_king_attacked(board) ? -mate_score : 0;
-        record_line(state.lines, result.score, 0);
-        result.counted = true;
-        return result;
-    }
-    if (!result.counted) {
-        restore_best_line(state.lines, previous_line);
-        return result;
-    }
-    if (improved) restore_best_line(state.lines, p_PV_best_point);
-    store_hash_entry(hash_table, best_index, root_key, list.moves, best, 3, 0, d);
-    result.score = best;
-    return result;
-}
-
-RootIteration root_moves_black(SearchState& state, Board& board, MoveList& list, uint8_t d) {
-    RootIteration result{0, false, false, 0};
-    if (state.control.stop) return result;
-    bool& legal_found = result.legal_found;
-    int32_t best = infinity_score;
-    bool improved = false;
-    uint8_t best_index = 0, move_number = 1;
-    PvLine p_PV_best_point{};
-    Board snapshot{};
-    prepare_root_loop(state, board, list, snapshot);
-    const PvLine previous_line = best_line(state.lines);
-    const uint64_t root_key = board.hash_key;
-    MoveUndo undo;
-    for (uint8_t i = 0; i < list.count; ++i) {
-        make_move_black(board, i, undo, list.moves);
-        if (black_king_attacked(board)) {
-            unmake_move_black(board, i, undo, list.moves);
-            list.sort_keys[i] = illegal_root_key;
+        Ops::make(board, i, undo, list.moves);
+        if (Ops::king_attacked(board)) {
+            Ops::unmake(board, i, undo, list.moves);
+            list.sort_keys[i] = -Score::sign * illegal_root_key;
             continue;
         }
         ++state.root.root_nodes;
@@ -132,39 +69,41 @@ RootIteration root_moves_black(SearchState& state, Board& board, MoveList& list,
         legal_found = true;
         report_currmove(list, move_number, i, d);
         set_current_move(state.lines, i, 0, list);
-        update_hash_key(zobrist, BLACK, i, list.moves, board, undo);
+        update_hash_key(zobrist, Us, i, list.moves, board, undo);
         state.path_keys[1] = board.hash_key;
         uint8_t child_limit = d, child_in_check = 0;
-        extend_if_white_in_check(board, d, child_limit, child_in_check);
+        SideOps<Them>::extend_if_in_check(board, d, child_limit, child_in_check);
         const uint32_t kind = move_kind(list.moves[i]);
+        const auto reply = [&](Window w, bool pv) {
+            return search<Them>(state, board, w.alpha, w.beta, child_limit, 1, kind, pv, child_in_check, false);
+        };
         int32_t s;
         if (i == 0) {
-            s = search_white(state, board, -infinity_score, best, child_limit, 1, kind, 1, child_in_check, 0);
+            s = reply(Score::beyond(best), true);
         } else {
-            s = search_white(state, board, best - 1, best, child_limit, 1, kind, 0, child_in_check, 0);
-            if (s < best)
-                s = search_white(state, board, -infinity_score, best, child_limit, 1, kind, 1, child_in_check, 0);
+            s = reply(Score::past(best), false);
+            if (Score::better(s, best)) s = reply(Score::beyond(best), true);
         }
-        unmake_move_black(board, i, undo, list.moves);
+        Ops::unmake(board, i, undo, list.moves);
         board.hash_key = root_key;
         list.sort_keys[i] = s;
         if (state.control.stop) continue;  // cut off: the score is not the move's
         result.counted = true;
-        if (s < best) {
+        if (Score::better(s, best)) {
             best = s;
             best_index = i;
             state.root.best_from = static_cast<uint8_t>(move_from(list.moves[i]));
             state.root.best_to = static_cast<uint8_t>(move_to(list.moves[i]));
             improved = true;
-            save_best_line(state.lines, p_PV_best_point);
-            check_root_score(s, best_line(state.lines).score_move, BLACK);
+            save_best_line(state.lines, best_root_line);
+            check_root_score(s, best_root_line.score_move, Us);
         }
         ++move_number;
-        report_line(state.report, BLACK, p_PV_best_point, state.root.root_nodes, d, best);
+        report_line(state.report, Us, best_root_line, state.root.root_nodes, d, best);
     }
     check_board(snapshot, board);
     if (!legal_found) {
-        result.score = black_king_attacked(board) ? mate_score : 0;
+        result.score = Ops::king_attacked(board) ? -Score::sign * mate_score : 0;
         record_line(state.lines, result.score, 0);
         result.counted = true;
         return result;
@@ -173,11 +112,13 @@ RootIteration root_moves_black(SearchState& state, Board& board, MoveList& list,
         restore_best_line(state.lines, previous_line);
         return result;
     }
-    if (improved) restore_best_line(state.lines, p_PV_best_point);
-    store_hash_entry(hash_table, best_index, root_key, list.moves, best, 3, 0, d);
+    if (improved) restore_best_line(state.lines, best_root_line);
+    store_hash_entry(hash_table, best_index, root_key, list.moves, best, bound_not_raised, 0, d);
     result.score = best;
     return result;
 }
+
+}  // namespace
 
 void iterative_deepening(SearchState& state, Board& board, const SearchLimits& search_limits, int64_t deadline) {
     open_test_log();
@@ -205,8 +146,8 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
         read_clock(state.control.clock);
         state.control.clock.start = state.control.clock.now;
         const RootIteration iteration = side == WHITE
-                                            ? root_moves_white(state, board, root_list, static_cast<uint8_t>(d))
-                                            : root_moves_black(state, board, root_list, static_cast<uint8_t>(d));
+                                            ? root_moves<WHITE>(state, board, root_list, static_cast<uint8_t>(d))
+                                            : root_moves<BLACK>(state, board, root_list, static_cast<uint8_t>(d));
         if (d == 1) first_legal = iteration.first_legal;
         root_without_moves = !iteration.legal_found;
         check_iteration(root, board);
@@ -217,7 +158,7 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
         any_counted = true;
         report_iteration(state.lines, side, static_cast<uint8_t>(d), iteration.score,
                          state.root.root_nodes + state.control.nodes, seconds);
-        mate_found = is_mate_score(iteration.score, side);
+        mate_found = shown_as_mate(iteration.score, side);
         if (limits.budget != -1.0 && seconds > limits.budget && d >= 4) break;
     }
     // Stopped within the first root move of the first iteration: the best line is still the last

@@ -1,8 +1,5 @@
 #include "search/search.h"
 
-#include "board/attacks.h"
-#include "board/generate.h"
-#include "board/make_move.h"
 #include "eval/evaluate.h"
 #include "eval/quiesce.h"
 #include "hash/hash_table.h"
@@ -10,6 +7,8 @@
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/repetition.h"
+#include "search/score.h"
+#include "search/side_ops.h"
 
 namespace {
 
@@ -25,41 +24,50 @@ inline void order_moves(const Killers& killers, MoveList& list, uint8_t ply, uin
 // The horizon, or the last ply the line arrays hold.
 inline bool at_horizon(uint8_t ply, uint8_t limit) { return ply >= limit || ply >= max_ply; }
 
-}  // namespace
-
-int32_t search_white(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                     uint32_t last_kind, uint8_t pv_node, uint8_t in_check, uint8_t null_done) {
-    int32_t best = -infinity_score;
+// The node of colour Us. The recursion stays within this file, so the compiler sees every call of it;
+// the root and the null-move search enter through search<Us> below.
+template <uint8_t Us>
+int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
+             uint32_t last_kind, bool pv_node, bool in_check, bool null_done) {
+    using Score = ScoreSide<Us>;
+    using Ops = SideOps<Us>;
+    constexpr uint8_t Them = opponent<Us>;
+    int32_t best = Score::worst;
     const uint64_t node_key = board.hash_key;
     if (state.control.stop) return 0;
     if (at_horizon(ply, limit)) {
         poll_step(state.control);
-        return quiesce_white(state, board, alpha, beta, ply, pv_node);
+        return quiesce<Us>(state, board, alpha, beta, ply, pv_node);
     }
     if (is_repetition(zobrist, state.path_keys, ply)) {
         if (pv_node) record_line(state.lines, 0, ply);
         return 0;
     }
+    // own: the bound this side raises (alpha for white, beta for black); cut: the other one,
+    // which a score of this side must reach to end the node.
+    int32_t& own = Score::own(alpha, beta);
+    const int32_t cut = Score::cut(alpha, beta);
     if (!pv_node) {
-        const int32_t stored = probe_score_white(hash_table, node_key, ply, limit, alpha, beta);
+        const int32_t stored = probe_score<Us>(hash_table, node_key, ply, limit, alpha, beta);
         if (stored != no_score) return stored;
         const int d = limit - ply;
         if (d < 5 && !in_check) {
+            // The static cutoff: material alone is past the other bound by the margin, and so is
+            // the whole evaluation by a second margin.
             const int32_t margin = static_margin[d];
             const int32_t diff = material_balance(board);
-            if (diff - margin >= beta) {
+            if (Score::reaches(diff - Score::sign * margin, cut)) {
                 const int32_t s = diff + evaluate(board);
-                if (s >= beta + margin) return s;
+                if (Score::reaches(s, cut + Score::sign * margin)) return s;
             }
         }
     }
-    const int32_t null_score = null_move_white(state, board, alpha, beta, limit, ply, last_kind, pv_node, in_check,
-                                               null_done, static_cast<uint8_t>(ply + 1), node_key);
+    const int32_t null_score = null_move<Us>(state, board, alpha, beta, limit, ply, last_kind, pv_node, in_check,
+                                             null_done, static_cast<uint8_t>(ply + 1), node_key);
     if (null_score != no_score) return null_score;
 
     MoveList list;
-    generate_captures_white(list, board);
-    generate_quiet_white(list, board);
+    Ops::generate(list, board);
     order_moves(state.killers, list, ply, node_key);
     const uint8_t late = static_cast<uint8_t>(list.capture_count + 2);
 
@@ -69,56 +77,55 @@ int32_t search_white(SearchState& state, Board& board, int32_t alpha, int32_t be
     bool legal_found = false, improved = false;
     uint8_t best_index = 0, improved_index = 0;
     // Only moves that can expose the king get the attack test (in_check is the king's state here).
-    const Bitboard exposing = in_check ? ~Bitboard{0} : white_exposing_lines(board);
+    const Bitboard exposing = in_check ? ~Bitboard{0} : Ops::exposing_lines(board);
     for (uint8_t i = 0; i < list.count; ++i) {
-        make_move_white(board, i, undo, list.moves);
-        if (may_expose_king(exposing, list.moves[i]) && white_king_attacked(board)) {
-            unmake_move_white(board, i, undo, list.moves);
+        Ops::make(board, i, undo, list.moves);
+        if (may_expose_king(exposing, list.moves[i]) && Ops::king_attacked(board)) {
+            Ops::unmake(board, i, undo, list.moves);
             continue;
         }
         ++state.control.nodes;
         legal_found = true;
         if (pv_node) state.lines.current.moves[ply] = list.moves[i];
-        update_hash_key(zobrist, WHITE, i, list.moves, board, undo);
+        update_hash_key(zobrist, Us, i, list.moves, board, undo);
         prefetch_slot(hash_table, board.hash_key);
         state.path_keys[ply + 1] = board.hash_key;
         uint8_t child_limit = limit, child_in_check = 0;
-        extend_if_black_in_check(board, limit, child_limit, child_in_check);
+        SideOps<Them>::extend_if_in_check(board, limit, child_limit, child_in_check);
         const uint32_t kind = move_kind(list.moves[i]);
         const uint8_t child_ply = static_cast<uint8_t>(ply + 1);
+
+        const auto reply = [&](Window w, uint8_t reply_limit, bool reply_pv) {
+            return node<Them>(state, board, w.alpha, w.beta, reply_limit, child_ply, kind, reply_pv, child_in_check,
+                              null_done);
+        };
 
         int32_t s;
         if (pv_node) {
             if (i == 0) {
-                s = search_black(state, board, alpha, beta, child_limit, child_ply, kind, 1, child_in_check, null_done);
+                s = reply({alpha, beta}, child_limit, true);
             } else {
-                s = search_black(state, board, alpha, alpha + 1, child_limit, child_ply, kind, 0, child_in_check,
-                                 null_done);
-                if (s > alpha)
-                    s = search_black(state, board, alpha, beta, child_limit, child_ply, kind, 1, child_in_check,
-                                     null_done);
+                s = reply(Score::past(own), child_limit, false);
+                if (Score::better(s, own)) s = reply({alpha, beta}, child_limit, true);
             }
         } else if (i > late && !child_in_check && !in_check && child_limit - ply >= 3) {
-            s = search_black(state, board, alpha, alpha + 1, static_cast<uint8_t>(child_limit - 1), child_ply, kind, 0,
-                             child_in_check, null_done);
-            if (s > alpha)
-                s = search_black(state, board, alpha, alpha + 1, child_limit, child_ply, kind, 0, child_in_check,
-                                 null_done);
+            // A late quiet move: one ply less first, the full depth only when it beats the bound.
+            s = reply(Score::past(own), static_cast<uint8_t>(child_limit - 1), false);
+            if (Score::better(s, own)) s = reply(Score::past(own), child_limit, false);
         } else {
-            s = search_black(state, board, alpha, alpha + 1, child_limit, child_ply, kind, 0, child_in_check,
-                             null_done);
+            s = reply(Score::past(own), child_limit, false);
         }
-        unmake_move_white(board, i, undo, list.moves);
+        Ops::unmake(board, i, undo, list.moves);
         board.hash_key = node_key;
 
-        if (s > best) {
-            if (s > alpha) {
-                if (s >= beta) {
+        if (Score::better(s, best)) {
+            if (Score::better(s, own)) {
+                if (Score::reaches(s, cut)) {
                     if (kind != kind_capture) update_killers(state.killers, i, list, ply);
-                    store_hash_entry(hash_table, i, node_key, list.moves, s, 2, ply, limit);
+                    store_hash_entry(hash_table, i, node_key, list.moves, s, bound_cutoff, ply, limit);
                     return s;
                 }
-                alpha = s;
+                own = s;
                 improved = true;
                 improved_index = i;
                 if (pv_node) save_best_line(state.lines, own_line);
@@ -128,129 +135,31 @@ int32_t search_white(SearchState& state, Board& board, int32_t alpha, int32_t be
         }
     }
     if (!legal_found) {
-        const int32_t score = white_king_attacked(board) ? -mate_score + mate_ply_step * ply : 0;
+        const int32_t score = Ops::king_attacked(board) ? mated_score<Us>(ply) : 0;
         if (pv_node) record_line(state.lines, score, ply);
         return score;
     }
     if (improved) {
         if (pv_node) restore_best_line(state.lines, own_line);
-        store_hash_entry(hash_table, improved_index, node_key, list.moves, alpha, 1, ply, limit);
+        store_hash_entry(hash_table, improved_index, node_key, list.moves, own, bound_exact, ply, limit);
         return best;
     }
-    store_hash_entry(hash_table, best_index, node_key, list.moves, best, 3, ply, limit);
+    store_hash_entry(hash_table, best_index, node_key, list.moves, best, bound_not_raised, ply, limit);
     return best;
 }
 
-int32_t search_black(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                     uint32_t last_kind, uint8_t pv_node, uint8_t in_check, uint8_t null_done) {
-    int32_t best = infinity_score;
-    const uint64_t node_key = board.hash_key;
-    if (state.control.stop) return 0;
-    if (at_horizon(ply, limit)) {
-        poll_step(state.control);
-        return quiesce_black(state, board, alpha, beta, ply, pv_node);
-    }
-    if (is_repetition(zobrist, state.path_keys, ply)) {
-        if (pv_node) record_line(state.lines, 0, ply);
-        return 0;
-    }
-    if (!pv_node) {
-        const int32_t stored = probe_score_black(hash_table, node_key, ply, limit, alpha, beta);
-        if (stored != no_score) return stored;
-        const int d = limit - ply;
-        if (d < 5 && !in_check) {
-            const int32_t margin = static_margin[d];
-            const int32_t diff = material_balance(board);
-            if (diff + margin <= alpha) {
-                const int32_t s = diff + evaluate(board);
-                if (s <= alpha - margin) return s;
-            }
-        }
-    }
-    const int32_t null_score = null_move_black(state, board, alpha, beta, limit, ply, last_kind, pv_node, in_check,
-                                               null_done, static_cast<uint8_t>(ply + 1), node_key);
-    if (null_score != no_score) return null_score;
+}  // namespace
 
-    MoveList list;
-    generate_captures_black(list, board);
-    generate_quiet_black(list, board);
-    order_moves(state.killers, list, ply, node_key);
-    const uint8_t late = static_cast<uint8_t>(list.capture_count + 2);
+// Explicit specializations rather than instantiations: ordinary functions, which the link-time
+// optimiser specializes for the constant arguments of their calls as it does any other.
+template <>
+int32_t search<WHITE>(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
+                      uint32_t last_kind, bool pv_node, bool in_check, bool null_done) {
+    return node<WHITE>(state, board, alpha, beta, limit, ply, last_kind, pv_node, in_check, null_done);
+}
 
-    PvLine own_line;
-    own_line.length = 0;
-    MoveUndo undo;
-    bool legal_found = false, improved = false;
-    uint8_t best_index = 0, improved_index = 0;
-    // Only moves that can expose the king get the attack test (in_check is the king's state here).
-    const Bitboard exposing = in_check ? ~Bitboard{0} : black_exposing_lines(board);
-    for (uint8_t i = 0; i < list.count; ++i) {
-        make_move_black(board, i, undo, list.moves);
-        if (may_expose_king(exposing, list.moves[i]) && black_king_attacked(board)) {
-            unmake_move_black(board, i, undo, list.moves);
-            continue;
-        }
-        ++state.control.nodes;
-        legal_found = true;
-        if (pv_node) state.lines.current.moves[ply] = list.moves[i];
-        update_hash_key(zobrist, BLACK, i, list.moves, board, undo);
-        prefetch_slot(hash_table, board.hash_key);
-        state.path_keys[ply + 1] = board.hash_key;
-        uint8_t child_limit = limit, child_in_check = 0;
-        extend_if_white_in_check(board, limit, child_limit, child_in_check);
-        const uint32_t kind = move_kind(list.moves[i]);
-        const uint8_t child_ply = static_cast<uint8_t>(ply + 1);
-
-        int32_t s;
-        if (pv_node) {
-            if (i == 0) {
-                s = search_white(state, board, alpha, beta, child_limit, child_ply, kind, 1, child_in_check, null_done);
-            } else {
-                s = search_white(state, board, beta - 1, beta, child_limit, child_ply, kind, 0, child_in_check,
-                                 null_done);
-                if (s < beta)
-                    s = search_white(state, board, alpha, beta, child_limit, child_ply, kind, 1, child_in_check,
-                                     null_done);
-            }
-        } else if (i > late && !child_in_check && !in_check && child_limit - ply >= 3) {
-            s = search_white(state, board, beta - 1, beta, static_cast<uint8_t>(child_limit - 1), child_ply, kind, 0,
-                             child_in_check, null_done);
-            if (s < beta)
-                s = search_white(state, board, beta - 1, beta, child_limit, child_ply, kind, 0, child_in_check,
-                                 null_done);
-        } else {
-            s = search_white(state, board, beta - 1, beta, child_limit, child_ply, kind, 0, child_in_check,
-                             null_done);
-        }
-        unmake_move_black(board, i, undo, list.moves);
-        board.hash_key = node_key;
-
-        if (s < best) {
-            if (s < beta) {
-                if (s <= alpha) {
-                    if (kind != kind_capture) update_killers(state.killers, i, list, ply);
-                    store_hash_entry(hash_table, i, node_key, list.moves, s, 2, ply, limit);
-                    return s;
-                }
-                beta = s;
-                improved = true;
-                improved_index = i;
-                if (pv_node) save_best_line(state.lines, own_line);
-            }
-            best = s;
-            best_index = i;
-        }
-    }
-    if (!legal_found) {
-        const int32_t score = black_king_attacked(board) ? mate_score - mate_ply_step * ply : 0;
-        if (pv_node) record_line(state.lines, score, ply);
-        return score;
-    }
-    if (improved) {
-        if (pv_node) restore_best_line(state.lines, own_line);
-        store_hash_entry(hash_table, improved_index, node_key, list.moves, beta, 1, ply, limit);
-        return best;
-    }
-    store_hash_entry(hash_table, best_index, node_key, list.moves, best, 3, ply, limit);
-    return best;
+template <>
+int32_t search<BLACK>(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
+                      uint32_t last_kind, bool pv_node, bool in_check, bool null_done) {
+    return node<BLACK>(state, board, alpha, beta, limit, ply, last_kind, pv_node, in_check, null_done);
 }

@@ -5,24 +5,22 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "search/score.h"
 #include "search/state.h"
-
-constexpr int32_t infinity_score = 9999999;
-constexpr int32_t mate_score = 1000000;
-constexpr int32_t mate_ply_step = 1000;
 
 // Margins of the static cutoff by remaining depth.
 constexpr int32_t static_margin[8] = {130, 130, 300, 300, 300, 300, 300, 300};
 
-int32_t search_white(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                     uint32_t last_kind, uint8_t pv_node, uint8_t in_check, uint8_t null_done);
-int32_t search_black(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                     uint32_t last_kind, uint8_t pv_node, uint8_t in_check, uint8_t null_done);
+// One node of colour Us (the side to move) with the window (alpha, beta) and the depth limit:
+// the position's score, from white's side. pv_node: the node is on the principal variation and
+// records its line; in_check: the side to move is in check; null_done: a null move was made
+// on the line above.
+template <uint8_t Us>
+int32_t search(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
+               uint32_t last_kind, bool pv_node, bool in_check, bool null_done);
 
 // Null-move pruning: a score that ends the node, or no_score.
-int32_t null_move_white(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                        uint32_t last_kind, uint8_t pv_node, uint8_t in_check, uint8_t null_done, uint8_t child_ply,
-                        uint64_t node_key);
-int32_t null_move_black(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                        uint32_t last_kind, uint8_t pv_node, uint8_t in_check, uint8_t null_done, uint8_t child_ply,
-                        uint64_t node_key);
+template <uint8_t Us>
+int32_t null_move(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
+                  uint32_t last_kind, bool pv_node, bool in_check, bool null_done, uint8_t child_ply,
+                  uint64_t node_key);

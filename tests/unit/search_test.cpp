@@ -55,8 +55,8 @@ protected:
     static int32_t search(Board& b, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply, uint8_t pv,
                           uint8_t in_check, uint32_t last_kind = kind_quiet, uint8_t null_done = 0) {
         return b.colour_move == WHITE
-                   ? search_white(state, b, alpha, beta, limit, ply, last_kind, pv, in_check, null_done)
-                   : search_black(state, b, alpha, beta, limit, ply, last_kind, pv, in_check, null_done);
+                   ? ::search<WHITE>(state, b, alpha, beta, limit, ply, last_kind, pv, in_check, null_done)
+                   : ::search<BLACK>(state, b, alpha, beta, limit, ply, last_kind, pv, in_check, null_done);
     }
 };
 
@@ -351,10 +351,10 @@ TEST_F(NullMove, VerificationMustAlsoReachBeta) {
     // for this position at that depth answers it with a score below beta.
     Board b = node(queen_up, 1);
     const Move none[1] = {make_move_word(0, kind_quiet, sq("a1"), sq("b1"), KING)};
-    store_hash_entry(hash_table, 0, b.hash_key, none, -50, 3, 0, 1);
-    EXPECT_EQ(null_move_white(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), no_score);
+    store_hash_entry(hash_table, 0, b.hash_key, none, -50, bound_not_raised, 0, 1);
+    EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), no_score);
     // With five plies left the null-move search alone decides.
-    EXPECT_EQ(null_move_white(state, b, 99, 100, 6, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), 100);
+    EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 6, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), 100);
 }
 
 TEST_F(NullMove, WithTheSwitchOffTheNodeSearchesItsMoves) {
@@ -396,7 +396,7 @@ TEST_P(NullMoveConditions, TriedOnlyWhenEveryConditionHolds) {
     search_control.null_move_enabled = c.enabled;
     Board w = node(queen_up, c.ply);
     const Board w_before = w;
-    EXPECT_EQ(null_move_white(state, w, 99, 100, c.limit, c.ply, c.last_kind, c.pv, c.in_check, c.null_done,
+    EXPECT_EQ(null_move<WHITE>(state, w, 99, 100, c.limit, c.ply, c.last_kind, c.pv, c.in_check, c.null_done,
                               static_cast<uint8_t>(c.ply + 1), w.hash_key),
               c.tried ? 100 : no_score)
         << c.name;
@@ -405,7 +405,7 @@ TEST_P(NullMoveConditions, TriedOnlyWhenEveryConditionHolds) {
     // Black queen d6 and king a8 against the white king h1: the mirror image.
     Board k = node("k7/8/3q4/8/8/8/8/7K b - -", c.ply);
     const Board k_before = k;
-    EXPECT_EQ(null_move_black(state, k, -100, -99, c.limit, c.ply, c.last_kind, c.pv, c.in_check, c.null_done,
+    EXPECT_EQ(null_move<BLACK>(state, k, -100, -99, c.limit, c.ply, c.last_kind, c.pv, c.in_check, c.null_done,
                               static_cast<uint8_t>(c.ply + 1), k.hash_key),
               c.tried ? -100 : no_score)
         << c.name;
@@ -419,7 +419,7 @@ TEST_F(NullMove, EnPassantFieldsAndKeyComeBack) {
     Board b = node("7k/8/8/3pP3/8/3Q4/8/K7 w - d6", 1);
     const Board before = b;
     ASSERT_EQ(b.taking_passage_yes, 1);
-    EXPECT_EQ(null_move_white(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), 100);
+    EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), 100);
     EXPECT_TRUE(same_position(b, before));
     EXPECT_EQ(search_control.nodes, 777u);
 }
