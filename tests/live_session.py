@@ -243,7 +243,8 @@ def too_long_line_ends_an_infinite_search(engine):
     engine.send("uci\nposition startpos\ngo infinite\n")
     engine.wait_for_iteration(5)
     engine.send("x" * 70000 + "\nstop\n")
-    i = engine.wait_for_bestmove(timeout=5)
+    # The poll reads the line a byte at a time, 65534 reads, which a loaded machine makes slow.
+    i = engine.wait_for_bestmove(timeout=30)
     expect_start_move(engine.text(i))
     expect(engine.wait_exit() == 0, "exit status is not 0 after the input failed")
 
