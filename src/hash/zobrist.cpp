@@ -28,15 +28,3 @@ void compute_hash_key(const ZobristKeys& keys, Board& board) {
     if (board.taking_passage_yes) key ^= taking_passage_component(board.taking_passage_x, board.taking_passage_y);
     board.hash_key = key;
 }
-
-void reset_game_keys(ZobristKeys& keys) {
-    for (int i = 0; i < game_key_capacity; ++i) keys.game_keys[i] = static_cast<uint64_t>(i);
-}
-
-void set_game_key(ZobristKeys& keys, uint64_t key, uint16_t index) {
-    if (index >= game_key_capacity) return;  // the history keeps the first 1000 positions
-    keys.game_keys[index] = key;
-    keys.game_key_count = index;
-}
-
-uint16_t get_game_key_count(const ZobristKeys& keys) { return keys.game_key_count; }

@@ -1,5 +1,4 @@
-// Zobrist keys: random piece keys, fixed keys for side, castling and en passant, and the key
-// lists of the search line (by ply) and of the game (by listed move).
+// Zobrist keys: random piece keys and fixed keys for side, castling and en passant.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +8,9 @@
 #include "board/move.h"
 
 constexpr int max_ply = 100;          // arrays indexed by ply hold plies 0..max_ply
-constexpr int game_key_capacity = 1000;
 
 struct ZobristKeys {
     uint64_t piece_keys[2][7][64];  // [colour: 0 black, 1 white][piece type][square]
-    uint64_t game_keys[game_key_capacity];
-    uint16_t game_key_count;  // index of the last game key set
 };
 
 extern ZobristKeys zobrist;
@@ -95,6 +91,3 @@ inline void update_hash_key(const ZobristKeys& keys, uint8_t colour, const uint8
     board.hash_key = key;
 }
 
-void reset_game_keys(ZobristKeys& keys);
-void set_game_key(ZobristKeys& keys, uint64_t key, uint16_t index);
-uint16_t get_game_key_count(const ZobristKeys& keys);

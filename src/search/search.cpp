@@ -1,4 +1,5 @@
 #include "search/search.h"
+#include "hash/game_history.h"
 
 #include "eval/evaluate.h"
 #include "eval/quiesce.h"
@@ -39,7 +40,7 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
         poll_step(state.control);
         return quiesce<Us>(state, board, alpha, beta, ply, pv_node);
     }
-    if (is_repetition(zobrist, state.path_keys, ply)) {
+    if (is_repetition(game_history, state.path_keys, ply)) {
         if (pv_node) record_line(state.lines, 0, ply);
         return 0;
     }

@@ -1,4 +1,5 @@
 #include "uci/position.h"
+#include "hash/game_history.h"
 
 #include <cstring>
 
@@ -182,9 +183,9 @@ void position_command(Board& board, const char* line) {
     const char* fen = std::strstr(line, "fen ");
     const char* moves = std::strstr(line, "moves ");
     read_fen(board, fen ? fen : start_position_text);
-    reset_game_keys(zobrist);
+    reset_game_keys(game_history);
     compute_hash_key(zobrist, board);
-    set_game_key(zobrist, board.hash_key, 0);
+    set_game_key(game_history, board.hash_key, 0);
     if (!moves) return;
     const char* p = moves + 6;
     uint16_t counter = 0;
@@ -196,7 +197,7 @@ void position_command(Board& board, const char* line) {
         // Recorded whether or not the move was accepted; the history keeps the first 1000 positions.
         ++counter;
         compute_hash_key(zobrist, board);
-        set_game_key(zobrist, board.hash_key, counter);
+        set_game_key(game_history, board.hash_key, counter);
         while (*p == ' ') ++p;
     }
 }

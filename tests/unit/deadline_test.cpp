@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hash/hash_table.h"
+#include "hash/game_history.h"
 #include "search/time.h"
 #include "search/control.h"
 #include "search/ordering.h"
@@ -147,7 +148,7 @@ protected:
         clear_hash_table(hash_table);
         hash_table.age = 1;
         search_state = SearchState{};
-        zobrist.game_key_count = 0;
+        game_history.game_key_count = 0;
         fake_wall_now = 1000;
         fake_processor_now = 0;
     }

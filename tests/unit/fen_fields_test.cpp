@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board_audit.h"
+#include "hash/game_history.h"
 #include "test_support.h"
 
 namespace {
@@ -133,6 +134,6 @@ TEST(FenFieldsCommand, DroppedFieldsNameNoMove) {
         Board counted = b;  // the command leaves the material sums to the search
         recount_material(counted);
         EXPECT_EQ(board_audit(counted), "");
-        EXPECT_EQ(zobrist.game_keys[get_game_key_count(zobrist)], b.hash_key);
+        EXPECT_EQ(game_history.game_keys[get_game_key_count(game_history)], b.hash_key);
     }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "hash/game_history.h"
 #include "test_support.h"
 
 namespace {
@@ -53,11 +54,11 @@ TEST(PositionCommand, TwoPawnMovesSetFieldsAndKeys) {
     EXPECT_EQ(b.taking_passage_yes, 1);
     EXPECT_EQ(b.taking_passage_x, 4);
     EXPECT_EQ(b.taking_passage_y, 5);
-    EXPECT_EQ(get_game_key_count(zobrist), 2);
-    EXPECT_EQ(zobrist.game_keys[0], key_of(start_fen));
-    EXPECT_EQ(zobrist.game_keys[1], key_of("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
-    EXPECT_EQ(zobrist.game_keys[2], key_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"));
-    EXPECT_EQ(b.hash_key, zobrist.game_keys[2]);
+    EXPECT_EQ(get_game_key_count(game_history), 2);
+    EXPECT_EQ(game_history.game_keys[0], key_of(start_fen));
+    EXPECT_EQ(game_history.game_keys[1], key_of("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
+    EXPECT_EQ(game_history.game_keys[2], key_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"));
+    EXPECT_EQ(b.hash_key, game_history.game_keys[2]);
 }
 
 TEST(PositionCommand, LinesWithoutFenGiveTheStartPosition) {
@@ -67,8 +68,8 @@ TEST(PositionCommand, LinesWithoutFenGiveTheStartPosition) {
         run_position(b, "position startpos moves e2e4 e7e5");  // leaves a count of 2 behind
         EXPECT_EQ(run_position(b, line), "");
         expect_start_position(b);
-        EXPECT_EQ(get_game_key_count(zobrist), 0);
-        EXPECT_EQ(zobrist.game_keys[0], key_of(start_fen));
+        EXPECT_EQ(get_game_key_count(game_history), 0);
+        EXPECT_EQ(game_history.game_keys[0], key_of(start_fen));
     }
 }
 
@@ -81,7 +82,7 @@ TEST(PositionCommand, BlackToMoveFenWithEnPassantSquare) {
     EXPECT_EQ(b.taking_passage_y, 2);
     EXPECT_EQ(b.castling_K + b.castling_Q + b.castling_k + b.castling_q, 4);
     EXPECT_EQ(b.white_piece[PAWN], (0x000000000000FF00ULL & ~bit("e2")) | bit("e4"));
-    EXPECT_EQ(get_game_key_count(zobrist), 0);
+    EXPECT_EQ(get_game_key_count(game_history), 0);
 }
 
 TEST(PositionCommand, PromotionLetters) {
@@ -100,7 +101,7 @@ TEST(PositionCommand, PromotionLetters) {
             EXPECT_EQ(out, warning);
             EXPECT_EQ(b.white_piece[PAWN], bit("e7"));
             EXPECT_EQ(b.colour_move, WHITE);
-            EXPECT_EQ(zobrist.game_keys[1], zobrist.game_keys[0]);
+            EXPECT_EQ(game_history.game_keys[1], game_history.game_keys[0]);
         } else {
             EXPECT_EQ(out, "");
             EXPECT_EQ(b.white_piece[PAWN], 0u);
@@ -108,7 +109,7 @@ TEST(PositionCommand, PromotionLetters) {
             EXPECT_EQ(b.white_name_from_coord[sq("e8")], c.piece);
             EXPECT_EQ(b.colour_move, BLACK);
         }
-        EXPECT_EQ(get_game_key_count(zobrist), 1);
+        EXPECT_EQ(get_game_key_count(game_history), 1);
     }
 }
 
@@ -145,7 +146,7 @@ TEST(PositionCommand, CastlingWrittenAsKingMove) {
         EXPECT_EQ(b.black_piece[ROOK], c.black_rooks);
         EXPECT_EQ(b.castling_K + b.castling_Q + b.castling_k + b.castling_q, 0);
         EXPECT_EQ(b.colour_move, WHITE);
-        EXPECT_EQ(get_game_key_count(zobrist), 2);
+        EXPECT_EQ(get_game_key_count(game_history), 2);
     }
     // Without the queen-side right there is no move from e1 to c1.
     Board b;
@@ -156,12 +157,12 @@ TEST(PositionCommand, CastlingWrittenAsKingMove) {
 TEST(PositionCommand, BlanksBetweenAndAfterMoves) {
     Board b;
     EXPECT_EQ(run_position(b, "position startpos moves e2e4   e7e5    g1f3"), "");
-    EXPECT_EQ(get_game_key_count(zobrist), 3);
+    EXPECT_EQ(get_game_key_count(game_history), 3);
     EXPECT_EQ(b.white_piece[KNIGHT], bit("b1") | bit("f3"));
-    EXPECT_EQ(zobrist.game_keys[3], key_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"));
+    EXPECT_EQ(game_history.game_keys[3], key_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"));
 
     EXPECT_EQ(run_position(b, "position startpos moves g1f3 b8c6 "), "");
-    EXPECT_EQ(get_game_key_count(zobrist), 2);
+    EXPECT_EQ(get_game_key_count(game_history), 2);
     EXPECT_EQ(b.black_piece[KNIGHT], bit("c6") | bit("g8"));
 }
 
@@ -169,10 +170,10 @@ TEST(PositionCommand, RejectedMoveInTheMiddleStillCounts) {
     Board b;
     const std::string out = run_position(b, "position startpos moves e2e4 e2e4 e7e5");
     EXPECT_EQ(out, warning);
-    EXPECT_EQ(get_game_key_count(zobrist), 3);
-    EXPECT_EQ(zobrist.game_keys[1], zobrist.game_keys[2]);
-    EXPECT_EQ(zobrist.game_keys[2], key_of("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
-    EXPECT_EQ(zobrist.game_keys[3], key_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"));
+    EXPECT_EQ(get_game_key_count(game_history), 3);
+    EXPECT_EQ(game_history.game_keys[1], game_history.game_keys[2]);
+    EXPECT_EQ(game_history.game_keys[2], key_of("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
+    EXPECT_EQ(game_history.game_keys[3], key_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"));
     EXPECT_EQ(b.black_piece[PAWN], (0x00FF000000000000ULL & ~bit("e7")) | bit("e5"));
 }
 
@@ -184,8 +185,8 @@ TEST(PositionCommand, SquaresOutsideTheBoardAreRejected) {
         Board b;
         const std::string out = run_position(b, std::string("position startpos moves ") + token + " e2e4");
         EXPECT_EQ(out, warning);
-        EXPECT_EQ(get_game_key_count(zobrist), 2);
-        EXPECT_EQ(zobrist.game_keys[1], zobrist.game_keys[0]);
+        EXPECT_EQ(get_game_key_count(game_history), 2);
+        EXPECT_EQ(game_history.game_keys[1], game_history.game_keys[0]);
         EXPECT_EQ(b.white_piece[PAWN], (0x000000000000FF00ULL & ~bit("e2")) | bit("e4"));
         EXPECT_EQ(b.colour_move, BLACK);
     }
@@ -197,8 +198,8 @@ TEST(PositionCommand, ShortMoveAtTheEndIsRejected) {
         SCOPED_TRACE(line);
         Board b;
         EXPECT_EQ(run_position(b, line), warning);
-        EXPECT_EQ(get_game_key_count(zobrist), 2);
-        EXPECT_EQ(zobrist.game_keys[2], zobrist.game_keys[1]);
+        EXPECT_EQ(get_game_key_count(game_history), 2);
+        EXPECT_EQ(game_history.game_keys[2], game_history.game_keys[1]);
         EXPECT_EQ(b.colour_move, BLACK);
         EXPECT_EQ(b.black_piece[PAWN], 0x00FF000000000000ULL);
     }
@@ -227,17 +228,17 @@ TEST(PositionCommand, LongMoveLists) {
     Board b;
     // Past 255 moves the count goes on.
     EXPECT_EQ(run_position(b, "position startpos moves" + knight_shuffle(300)), "");
-    EXPECT_EQ(get_game_key_count(zobrist), 300);
-    EXPECT_EQ(zobrist.game_keys[256], zobrist.game_keys[0]);
-    EXPECT_EQ(zobrist.game_keys[257], zobrist.game_keys[1]);
-    EXPECT_NE(zobrist.game_keys[1], zobrist.game_keys[0]);
+    EXPECT_EQ(get_game_key_count(game_history), 300);
+    EXPECT_EQ(game_history.game_keys[256], game_history.game_keys[0]);
+    EXPECT_EQ(game_history.game_keys[257], game_history.game_keys[1]);
+    EXPECT_NE(game_history.game_keys[1], game_history.game_keys[0]);
     EXPECT_EQ(b.colour_move, WHITE);
 
     // The history holds 1000 keys: the count stops at 999, the board still plays every move.
     EXPECT_EQ(run_position(b, "position startpos moves" + knight_shuffle(1202)), "");
-    EXPECT_EQ(get_game_key_count(zobrist), 999);
-    EXPECT_EQ(zobrist.game_keys[999], zobrist.game_keys[3]);
-    EXPECT_EQ(zobrist.game_keys[996], zobrist.game_keys[0]);
+    EXPECT_EQ(get_game_key_count(game_history), 999);
+    EXPECT_EQ(game_history.game_keys[999], game_history.game_keys[3]);
+    EXPECT_EQ(game_history.game_keys[996], game_history.game_keys[0]);
     EXPECT_EQ(b.white_piece[KNIGHT], bit("b1") | bit("f3"));
     EXPECT_EQ(b.black_piece[KNIGHT], bit("b8") | bit("f6"));
 }
@@ -247,7 +248,7 @@ TEST(PositionCommand, NoMovesOnAnEmptyBoard) {
     EXPECT_EQ(run_position(b, "position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4 a1a2"),
               std::string(warning) + warning);
     EXPECT_EQ(b.all_piece, 0u);
-    EXPECT_EQ(get_game_key_count(zobrist), 2);
+    EXPECT_EQ(get_game_key_count(game_history), 2);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "search/repetition.h"
+#include "hash/game_history.h"
 #include "test_support.h"
 
 namespace {
@@ -13,8 +14,8 @@ protected:
     void SetUp() override {
         ensure_keys();
         for (uint64_t& k : path_keys) k = 0;
-        for (uint64_t& k : zobrist.game_keys) k = 0;
-        zobrist.game_key_count = 0;
+        for (uint64_t& k : game_history.game_keys) k = 0;
+        game_history.game_key_count = 0;
     }
     Board board{};
     uint64_t path_keys[max_ply + 1];
@@ -22,34 +23,34 @@ protected:
 
 TEST_F(RepetitionTest, RootMoveBackIntoTheGameRepeatsAtPlyOne) {
     position_command(board, "position startpos moves g1f3 g8f6 f3g1 f6g8");
-    ASSERT_EQ(zobrist.game_key_count, 4);
-    ASSERT_EQ(zobrist.game_keys[4], zobrist.game_keys[0]);  // the start position again
-    const uint64_t after_nf3 = zobrist.game_keys[1];
+    ASSERT_EQ(game_history.game_key_count, 4);
+    ASSERT_EQ(game_history.game_keys[4], game_history.game_keys[0]);  // the start position again
+    const uint64_t after_nf3 = game_history.game_keys[1];
 
     path_keys[0] = board.hash_key;
     path_keys[1] = after_nf3;  // the root move g1f3
-    EXPECT_TRUE(is_repetition(zobrist, path_keys, 1));
+    EXPECT_TRUE(is_repetition(game_history, path_keys, 1));
 
-    path_keys[1] = zobrist.game_keys[2];  // not a position four plies back
-    EXPECT_FALSE(is_repetition(zobrist, path_keys, 1));
+    path_keys[1] = game_history.game_keys[2];  // not a position four plies back
+    EXPECT_FALSE(is_repetition(game_history, path_keys, 1));
 }
 
 TEST_F(RepetitionTest, SearchLineReturningToTheRootRepeatsAtPlyFour) {
     position_command(board, "position startpos moves g1f3 g8f6 f3g1 f6g8");
     uint64_t line[5];
-    for (int p = 0; p <= 4; ++p) line[p] = zobrist.game_keys[p];
+    for (int p = 0; p <= 4; ++p) line[p] = game_history.game_keys[p];
 
     position_command(board, "position startpos");
-    ASSERT_EQ(zobrist.game_key_count, 0);
+    ASSERT_EQ(game_history.game_key_count, 0);
     for (int p = 0; p <= 4; ++p) path_keys[p] = line[p];
-    for (int p = 1; p <= 3; ++p) EXPECT_FALSE(is_repetition(zobrist, path_keys, static_cast<uint8_t>(p))) << p;
-    EXPECT_TRUE(is_repetition(zobrist, path_keys, 4));
+    for (int p = 1; p <= 3; ++p) EXPECT_FALSE(is_repetition(game_history, path_keys, static_cast<uint8_t>(p))) << p;
+    EXPECT_TRUE(is_repetition(game_history, path_keys, 4));
 }
 
 TEST_F(RepetitionTest, EmptyGameHistoryNeverRepeatsBeforePlyFour) {
     for (int p = 0; p <= 3; ++p) path_keys[p] = 0x5555;
-    zobrist.game_keys[0] = 0x5555;
-    for (int p = 1; p <= 3; ++p) EXPECT_FALSE(is_repetition(zobrist, path_keys, static_cast<uint8_t>(p))) << p;
+    game_history.game_keys[0] = 0x5555;
+    for (int p = 1; p <= 3; ++p) EXPECT_FALSE(is_repetition(game_history, path_keys, static_cast<uint8_t>(p))) << p;
 }
 
 struct GameCase {
@@ -78,10 +79,10 @@ class GameHistory : public RepetitionTest, public testing::WithParamInterface<Ga
 TEST_P(GameHistory, ComparesEveryOtherGamePositionFourOrMoreBack) {
     const GameCase& c = GetParam();
     const uint64_t key = 0xABCDEF0123456789ULL;
-    zobrist.game_key_count = c.game_count;
-    zobrist.game_keys[c.index] = key;
+    game_history.game_key_count = c.game_count;
+    game_history.game_keys[c.index] = key;
     path_keys[c.ply] = key;
-    EXPECT_EQ(is_repetition(zobrist, path_keys, c.ply), c.repeated);
+    EXPECT_EQ(is_repetition(game_history, path_keys, c.ply), c.repeated);
 }
 
 INSTANTIATE_TEST_SUITE_P(RepetitionTest, GameHistory, testing::ValuesIn(game_cases));
@@ -111,7 +112,7 @@ TEST_P(SearchLine, ComparesEveryOtherLinePositionFourOrMoreBack) {
     const uint64_t key = 0x1122334455667788ULL;
     path_keys[c.index] = key;
     path_keys[c.ply] = key;
-    EXPECT_EQ(is_repetition(zobrist, path_keys, c.ply), c.repeated);
+    EXPECT_EQ(is_repetition(game_history, path_keys, c.ply), c.repeated);
 }
 
 INSTANTIATE_TEST_SUITE_P(RepetitionTest, SearchLine, testing::ValuesIn(line_cases));
@@ -119,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(RepetitionTest, SearchLine, testing::ValuesIn(line_case
 TEST_F(RepetitionTest, PlyFiveDoesNotLookIntoTheGame) {
     // The position one ply before the root, reached again at ply 5 of the line.
     const uint64_t key = 0x0F0F0F0F12345678ULL;
-    zobrist.game_key_count = 1;
-    zobrist.game_keys[0] = key;
+    game_history.game_key_count = 1;
+    game_history.game_keys[0] = key;
     path_keys[5] = key;
-    EXPECT_FALSE(is_repetition(zobrist, path_keys, 5));
+    EXPECT_FALSE(is_repetition(game_history, path_keys, 5));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "hash/hash_table.h"
+#include "hash/game_history.h"
 #include "search/control.h"
 #include "search/ordering.h"
 #include "search/pv.h"
@@ -38,7 +39,7 @@ protected:
         pv_table = PvTable{};
         pv_table.best.length = sentinel_length;
         for (uint64_t& k : state.path_keys) k = 0;
-        zobrist.game_key_count = 0;
+        game_history.game_key_count = 0;
     }
 
     // The position as a node at `ply`: its key is the search line's entry for that ply.
@@ -434,11 +435,11 @@ TEST_F(AlphaBeta, LinesStopAtPly100) {
     // Two queens against a bare king: checks all the way, so every line is extended.
     Board b = node("7k/8/8/8/8/8/Q7/K6Q w - -", 97);
     const Board before = b;
-    zobrist.game_keys[0] = 0x5EED;
+    game_history.game_keys[0] = 0x5EED;
     search_control.null_move_enabled = 1;
     const int32_t score = search(b, -infinity_score, infinity_score, 200, 97, 1, 0);
     EXPECT_GT(score, 900000);  // mate is found within the three plies that remain
-    EXPECT_EQ(zobrist.game_keys[0], 0x5EEDu);
+    EXPECT_EQ(game_history.game_keys[0], 0x5EEDu);
     EXPECT_LE(pv_table.best.length, 101);
     EXPECT_TRUE(same_position(b, before));
 

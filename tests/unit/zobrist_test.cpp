@@ -5,6 +5,7 @@
 #include "board_test_helpers.h"
 #include "test_support.h"
 #include "uci/position.h"
+#include "hash/game_history.h"
 
 namespace {
 
@@ -181,19 +182,19 @@ TEST(Zobrist, IncrementalKeyFollowsAGame) {
 }
 
 TEST(GameKeys, ResetAndSet) {
-    reset_game_keys(zobrist);
-    for (int i = 0; i < game_key_capacity; ++i) ASSERT_EQ(zobrist.game_keys[i], static_cast<uint64_t>(i)) << i;
+    reset_game_keys(game_history);
+    for (int i = 0; i < game_key_capacity; ++i) ASSERT_EQ(game_history.game_keys[i], static_cast<uint64_t>(i)) << i;
 
-    set_game_key(zobrist, 0xDEADBEEFCAFEF00DULL, 0);
-    EXPECT_EQ(zobrist.game_keys[0], 0xDEADBEEFCAFEF00DULL);
-    EXPECT_EQ(get_game_key_count(zobrist), 0);
-    set_game_key(zobrist, 0x1234ULL, 3);
-    EXPECT_EQ(zobrist.game_keys[3], 0x1234ULL);
-    EXPECT_EQ(get_game_key_count(zobrist), 3);
-    EXPECT_EQ(zobrist.game_keys[1], 1ULL);  // untouched entries keep their index
-    set_game_key(zobrist, 0x77ULL, 999);
-    EXPECT_EQ(zobrist.game_keys[999], 0x77ULL);
-    EXPECT_EQ(get_game_key_count(zobrist), 999);
+    set_game_key(game_history, 0xDEADBEEFCAFEF00DULL, 0);
+    EXPECT_EQ(game_history.game_keys[0], 0xDEADBEEFCAFEF00DULL);
+    EXPECT_EQ(get_game_key_count(game_history), 0);
+    set_game_key(game_history, 0x1234ULL, 3);
+    EXPECT_EQ(game_history.game_keys[3], 0x1234ULL);
+    EXPECT_EQ(get_game_key_count(game_history), 3);
+    EXPECT_EQ(game_history.game_keys[1], 1ULL);  // untouched entries keep their index
+    set_game_key(game_history, 0x77ULL, 999);
+    EXPECT_EQ(game_history.game_keys[999], 0x77ULL);
+    EXPECT_EQ(get_game_key_count(game_history), 999);
 }
 
 TEST(GameKeys, StartPositionCommandWithoutMoves) {
@@ -201,7 +202,7 @@ TEST(GameKeys, StartPositionCommandWithoutMoves) {
     Board board;
     clear_board(board);
     position_command(board, "position startpos");
-    EXPECT_EQ(get_game_key_count(zobrist), 0);
-    EXPECT_EQ(zobrist.game_keys[0], start_position_key());
-    for (int i = 1; i < game_key_capacity; ++i) ASSERT_EQ(zobrist.game_keys[i], static_cast<uint64_t>(i)) << i;
+    EXPECT_EQ(get_game_key_count(game_history), 0);
+    EXPECT_EQ(game_history.game_keys[0], start_position_key());
+    for (int i = 1; i < game_key_capacity; ++i) ASSERT_EQ(game_history.game_keys[i], static_cast<uint64_t>(i)) << i;
 }

@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include "board/board.h"
+#include "hash/game_history.h"
 #include "hash/hash_table.h"
 #include "hash/zobrist.h"
 #include "search/control.h"
@@ -82,6 +83,7 @@ void reset_engine_state() {
     free_hash_table(hash_table);
     hash_table = HashTable{};
     zobrist = ZobristKeys{};
+    game_history = GameHistory{};
     search_state = SearchState{};
 }
 
