@@ -29,6 +29,7 @@ class Engine:
         self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      cwd=work)
         self.lines = []  # (arrival time, text) of every output line
+        self.output_ended = False  # the reader has met the end of the engine's output
         self.stderr = b""
         self.changed = threading.Condition()
         self.readers = [threading.Thread(target=self._read_stdout, daemon=True),
@@ -42,6 +43,7 @@ class Engine:
                 self.lines.append((time.monotonic(), raw.decode("latin-1").rstrip("\n")))
                 self.changed.notify_all()
         with self.changed:
+            self.output_ended = True
             self.changed.notify_all()
 
     def _read_stderr(self):
@@ -63,7 +65,8 @@ class Engine:
                         return i
                 checked = len(self.lines)
                 left = deadline - time.monotonic()
-                if left <= 0 or (self.proc.poll() is not None and checked == len(self.lines)):
+                # An engine that has exited may still have lines in the pipe: wait for its end.
+                if left <= 0 or (self.output_ended and checked == len(self.lines)):
                     raise Failure("no %s within %.1f s" % (what, timeout))
                 self.changed.wait(min(left, 0.1))
 

@@ -13,7 +13,13 @@ sanitizers=(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fra
 flags=(-std=c++17 -O1 -g -Wall -Wextra -I"$root/src" "${sanitizers[@]}")
 
 sources=("$root/tools/fuzz/uci_fuzzer.cpp")
-while IFS= read -r f; do sources+=("$f"); done < <(find "$root/src" -name '*.cpp' ! -path "$root/src/main.cpp" | sort)
+# The engine's sources as CMakeLists.txt lists them in ENGINE_SOURCES, the one list of them.
+while IFS= read -r f; do sources+=("$root/$f"); done < <(
+  sed -n '/^set(ENGINE_SOURCES/,/^)/{s/^[[:space:]]*\(src\/[^[:space:]]*\.cpp\)[[:space:]]*$/\1/p}' "$root/CMakeLists.txt")
+if [ "${#sources[@]}" -lt 2 ]; then
+  echo "no engine sources found in $root/CMakeLists.txt" >&2
+  exit 1
+fi
 
 objects=()
 running=0

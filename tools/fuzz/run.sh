@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the UCI fuzz target for SECONDS seconds, building it first when it is missing or older than
-# a source. It starts from the seed sessions in tools/fuzz/seeds (copies of tests/sessions/*.uci)
-# and keeps the inputs it finds in build-fuzz/corpus, outside the repository; a crash, a sanitizer
+# a source. It starts from the UCI sessions of the tests (tests/sessions/*.uci, copied to
+# build-fuzz/seeds) and keeps the inputs it finds in build-fuzz/corpus, outside the repository; a crash, a sanitizer
 # report, a leak or an input slower than the timeout is saved under build-fuzz/artifacts/ and
 # makes the script fail.
 # usage: tools/fuzz/run.sh SECONDS [LIBFUZZER_OPTION...]   (e.g. -fork=4 -ignore_crashes=1)
@@ -19,13 +19,16 @@ root="$(cd "$here/../.." && pwd)"
 out="${FUZZ_DIR:-$root/build-fuzz}"
 fuzzer="$out/uci_fuzzer"
 
-if [ ! -x "$fuzzer" ] || [ -n "$(find "$root/src" "$here" -newer "$fuzzer" \( -name '*.cpp' -o -name '*.h' -o -name build.sh \) -print -quit)" ]; then
+if [ ! -x "$fuzzer" ] || [ -n "$(find "$root/src" "$here" "$root/CMakeLists.txt" -newer "$fuzzer" \( -name '*.cpp' -o -name '*.h' -o -name build.sh -o -name CMakeLists.txt \) -print -quit)" ]; then
   "$here/build.sh" "$out"
 fi
 
-mkdir -p "$out/corpus" "$out/artifacts" "$out/work"
+# The seeds are the UCI sessions of the tests, copied as they are now.
+mkdir -p "$out/corpus" "$out/artifacts" "$out/work" "$out/seeds"
+rm -f "$out/seeds/"*
+cp "$root/tests/sessions/"*.uci "$out/seeds/"
 # Every search opens _TEST_DEEPENING.txt in the working directory: keep it in build-fuzz/work.
 cd "$out/work"
 exec "$fuzzer" -max_total_time="$seconds" -timeout=20 -max_len=4096 -rss_limit_mb=2048 \
   -dict="$here/uci.dict" -artifact_prefix="$out/artifacts/" -print_final_stats=1 "$@" \
-  "$out/corpus" "$here/seeds"
+  "$out/corpus" "$out/seeds"
