@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "board/colour.h"
 #include "board/tables.h"
 #include "eval/eval_tables.h"
 
@@ -13,22 +14,45 @@ constexpr int trapped_rook_penalty = 50;
 constexpr int open_file_bonus = 10;
 constexpr int doubled_pawn_penalty = 10;
 
+// Pawn placement tables: the end table, or in the middle game the one of the own king's wing.
+enum PawnTable : uint8_t { pawn_end_table, pawn_queenside_table, pawn_kingside_table, pawn_centre_table };
+
+const int8_t* const white_pawn_tables[4] = {white_pawn_end_table.data(), white_pawn_queenside_table.data(),
+                                            white_pawn_kingside_table.data(), white_pawn_centre_table.data()};
+const int8_t* const black_pawn_tables[4] = {black_pawn_end_table.data(), black_pawn_queenside_table.data(),
+                                            black_pawn_kingside_table.data(), black_pawn_centre_table.data()};
+
+// What the evaluation looks up per colour: the squares ahead of a pawn, and the square tables.
+template <uint8_t Us>
+struct EvalSide {
+    static constexpr bool white = Us == WHITE;
+    static constexpr const SquareTable& ahead = white ? ray_north : ray_south;
+    static constexpr const auto& king_end = white ? white_king_end_table : black_king_end_table;
+    static constexpr const auto& king_middle = white ? white_king_middle_table : black_king_middle_table;
+    static constexpr const auto& pawn_tables = white ? white_pawn_tables : black_pawn_tables;  // by PawnTable
+    static constexpr const auto& passed_pawn = white ? white_passed_pawn_table : black_passed_pawn_table;
+    // Deliberately the colour's own bishop table: the two are not mirrors on the h-file.
+    static constexpr const auto& bishop = white ? white_bishop_table : black_bishop_table;
+    static constexpr const auto& knight = white ? white_knight_table : black_knight_table;
+};
+
 // Shelter: 20 for each of the three squares ahead of the king (ahead-left, ahead, ahead-right,
 // taken as plain square numbers) that holds no own pawn; a square off the board holds none. The
 // three squares are consecutive square numbers, so their pawns are three consecutive bits.
 constexpr int pawns_in_three[8] = {0, 1, 1, 2, 1, 2, 2, 3};
 
-int white_shelter_penalty(Bitboard pawns, int wk) {
-    const int first = wk + 7;  // bits: ahead-left, ahead, ahead-right
-    const unsigned present = first <= 63 ? static_cast<unsigned>(pawns >> first) & 7 : 0;
-    const unsigned counted = wk == 0 ? 6 : wk == 7 ? 3 : 7;  // a1 skips its left square, h1 its right
-    return shelter_penalty * (pawns_in_three[counted] - pawns_in_three[present & counted]);
-}
-
-int black_shelter_penalty(Bitboard pawns, int bk) {
-    const int first = bk - 9;  // bits: bk - 9, bk - 8, bk - 7
-    const unsigned present = static_cast<unsigned>(first >= 0 ? pawns >> first : pawns << -first) & 7;
-    const unsigned counted = bk == 63 ? 3 : bk == 56 ? 6 : 7;  // h8 skips bk - 7, a8 skips bk - 9
+template <uint8_t Us>
+int shelter_penalty_of(Bitboard pawns, int king) {
+    constexpr int home = 8 * Side<Us>::back_rank;
+    // Deliberately plain square numbers for both colours: on the a- and h-files the third square
+    // wraps to the other edge, and is not the mirror of the other colour's (king a2 looks at h2, a7 at h5).
+    const int first = king + Side<Us>::forward - 1;  // bits: king + forward - 1, + forward, + forward + 1
+    unsigned present;
+    if constexpr (Us == WHITE)  // the squares can run off the board only past h8
+        present = first <= 63 ? static_cast<unsigned>(pawns >> first) & 7 : 0;
+    else  // and for black only below a1
+        present = static_cast<unsigned>(first >= 0 ? pawns >> first : pawns << -first) & 7;
+    const unsigned counted = king == home ? 6 : king == home + 7 ? 3 : 7;  // a1/a8 skip the left square, h1/h8 the right
     return shelter_penalty * (pawns_in_three[counted] - pawns_in_three[present & counted]);
 }
 
@@ -41,107 +65,73 @@ constexpr SquareTable make_trapping_rooks(int rank) {
     table[base + 1] = table[base + 2] = table[base + 3] = square_bit[base + 0] | square_bit[base + 1];
     return table;
 }
-constexpr SquareTable white_trapping_rooks = make_trapping_rooks(0);
-constexpr SquareTable black_trapping_rooks = make_trapping_rooks(7);
+template <uint8_t Us>
+constexpr SquareTable trapping_rooks = make_trapping_rooks(Side<Us>::back_rank);
 
-int white_king_term(const Board& b, int wk, int black_material) {
-    if (black_material <= end_game_material) return white_king_end_table[wk];
-    const int trapped = (b.white_piece[ROOK] & white_trapping_rooks[wk]) ? trapped_rook_penalty : 0;
-    return white_king_middle_table[wk] - trapped - white_shelter_penalty(b.white_piece[PAWN], wk);
+// The king's term from white's side: the end table once the opponent is down to end-game
+// material, else the middle table, the trapped rook and the shelter. Nothing without a king.
+template <uint8_t Us>
+int king_term(const Board& b, int king, int their_material) {
+    const Bitboard* pieces = Side<Us>::pieces(b);
+    if (!pieces[KING]) return 0;
+    if (their_material <= end_game_material) return Side<Us>::sign * EvalSide<Us>::king_end[king];
+    const int trapped = (pieces[ROOK] & trapping_rooks<Us>[king]) ? trapped_rook_penalty : 0;
+    return Side<Us>::sign * (EvalSide<Us>::king_middle[king] - trapped - shelter_penalty_of<Us>(pieces[PAWN], king));
 }
-
-int black_king_term(const Board& b, int bk, int white_material) {
-    if (white_material <= end_game_material) return -black_king_end_table[bk];
-    const int trapped = (b.black_piece[ROOK] & black_trapping_rooks[bk]) ? trapped_rook_penalty : 0;
-    return trapped - (black_king_middle_table[bk] - black_shelter_penalty(b.black_piece[PAWN], bk));
-}
-
-// Pawn placement tables: the end table, or in the middle game the one of the own king's wing.
-enum PawnTable : uint8_t { pawn_end_table, pawn_queenside_table, pawn_kingside_table, pawn_centre_table };
-
-const int8_t* const white_pawn_tables[4] = {white_pawn_end_table.data(), white_pawn_queenside_table.data(),
-                                            white_pawn_kingside_table.data(), white_pawn_centre_table.data()};
-const int8_t* const black_pawn_tables[4] = {black_pawn_end_table.data(), black_pawn_queenside_table.data(),
-                                            black_pawn_kingside_table.data(), black_pawn_centre_table.data()};
 
 // The middle-game pawn table of each king square: queen side for a1..c1 (a8..c8), king side for
 // g1, h1 (g8, h8), the centre table for every other square.
-constexpr std::array<uint8_t, 64> make_wing_tables(int first_rank_base) {
-    std::array<uint8_t, 64> table{};
+constexpr std::array<PawnTable, 64> make_wing_tables(int first_rank_base) {
+    std::array<PawnTable, 64> table{};
     for (int s = 0; s < 64; ++s) {
         const int f = s - first_rank_base;
         table[s] = (f >= 0 && f <= 2) ? pawn_queenside_table : (f == 6 || f == 7) ? pawn_kingside_table : pawn_centre_table;
     }
     return table;
 }
-constexpr std::array<uint8_t, 64> white_wing_tables = make_wing_tables(0);
-constexpr std::array<uint8_t, 64> black_wing_tables = make_wing_tables(56);
+template <uint8_t Us>
+constexpr std::array<PawnTable, 64> wing_tables = make_wing_tables(8 * Side<Us>::back_rank);
 
-uint8_t white_pawn_table(int wk, int black_material) {
-    return black_material <= end_game_material ? uint8_t{pawn_end_table} : white_wing_tables[wk];
-}
-
-uint8_t black_pawn_table(int bk, int white_material) {
-    return white_material <= end_game_material ? uint8_t{pawn_end_table} : black_wing_tables[bk];
+template <uint8_t Us>
+PawnTable pawn_table(int king, int their_material) {
+    return their_material <= end_game_material ? pawn_end_table : wing_tables<Us>[king];
 }
 
 // Open file ahead (10), each free neighbouring file ahead (10 each), and the passed bonus
 // when both neighbouring files are free (a missing edge file counts as free).
-int white_pawn_structure(int s, Bitboard black_pawns) {
-    if (ray_north[s] & black_pawns) return 0;
+template <uint8_t Us>
+int pawn_structure(int s, Bitboard their_pawns) {
+    const SquareTable& ahead = EvalSide<Us>::ahead;
+    if (ahead[s] & their_pawns) return 0;
     int score = open_file_bonus;
     bool left_free = true, right_free = true;
     if (file_of(s) != 0) {
-        left_free = !(ray_north[s - 1] & black_pawns);
+        left_free = !(ahead[s - 1] & their_pawns);
         if (left_free) score += open_file_bonus;
     }
     if (file_of(s) != 7) {
-        right_free = !(ray_north[s + 1] & black_pawns);
+        right_free = !(ahead[s + 1] & their_pawns);
         if (right_free) score += open_file_bonus;
     }
-    if (left_free && right_free) score += white_passed_pawn_table[s];
+    if (left_free && right_free) score += EvalSide<Us>::passed_pawn[s];
     return score;
 }
 
-int black_pawn_structure(int s, Bitboard white_pawns) {
-    if (ray_south[s] & white_pawns) return 0;
-    int score = open_file_bonus;
-    bool left_free = true, right_free = true;
-    if (file_of(s) != 0) {
-        left_free = !(ray_south[s - 1] & white_pawns);
-        if (left_free) score += open_file_bonus;
-    }
-    if (file_of(s) != 7) {
-        right_free = !(ray_south[s + 1] & white_pawns);
-        if (right_free) score += open_file_bonus;
-    }
-    if (left_free && right_free) score += black_passed_pawn_table[s];
-    return score;
-}
-
-// Placement, open and passed pawns and doubled pawns of both sides.
-int pawn_terms(Bitboard white_pawns, Bitboard black_pawns, uint8_t white_table, uint8_t black_table) {
+// Placement, open and passed pawns and doubled pawns of one side, from white's side.
+template <uint8_t Us>
+int side_pawn_terms(Bitboard own_pawns, Bitboard their_pawns, PawnTable table) {
     int score = 0;
-    int white_files[8] = {}, black_files[8] = {};
-    const int8_t* wtable = white_pawn_tables[white_table];
-    for (Bitboard pawns = white_pawns; pawns; pawns &= pawns - 1) {
+    int files[8] = {};
+    const int8_t* placement = EvalSide<Us>::pawn_tables[table];
+    for (Bitboard pawns = own_pawns; pawns; pawns &= pawns - 1) {
         const int s = lowest_bit(pawns);
-        score += wtable[s];
-        score += white_pawn_structure(s, black_pawns);
-        ++white_files[file_of(s)];
+        score += placement[s];
+        score += pawn_structure<Us>(s, their_pawns);
+        ++files[file_of(s)];
     }
-    const int8_t* btable = black_pawn_tables[black_table];
-    for (Bitboard pawns = black_pawns; pawns; pawns &= pawns - 1) {
-        const int s = lowest_bit(pawns);
-        score -= btable[s];
-        score -= black_pawn_structure(s, white_pawns);
-        ++black_files[file_of(s)];
-    }
-    for (int f = 0; f < 8; ++f) {
-        if (white_files[f] > 1) score -= doubled_pawn_penalty;
-        if (black_files[f] > 1) score += doubled_pawn_penalty;
-    }
-    return score;
+    for (int f = 0; f < 8; ++f)
+        if (files[f] > 1) score -= doubled_pawn_penalty;
+    return Side<Us>::sign * score;
 }
 
 // The pawn terms depend only on the two pawn sets and on the placement table of each side, and
@@ -157,7 +147,7 @@ struct PawnCacheEntry {
 constexpr int pawn_cache_bits = 13;
 PawnCacheEntry pawn_cache[1 << pawn_cache_bits];
 
-int cached_pawn_terms(Bitboard white_pawns, Bitboard black_pawns, uint8_t white_table, uint8_t black_table) {
+int cached_pawn_terms(Bitboard white_pawns, Bitboard black_pawns, PawnTable white_table, PawnTable black_table) {
     const uint8_t tables = static_cast<uint8_t>(white_table | black_table << 2 | 0x10);
     // An index from 32-bit products, which the 32-bit build computes as cheaply as the 64-bit one.
     const uint32_t white_fold = static_cast<uint32_t>(white_pawns) ^ static_cast<uint32_t>(white_pawns >> 32);
@@ -168,7 +158,8 @@ int cached_pawn_terms(Bitboard white_pawns, Bitboard black_pawns, uint8_t white_
         entry.white_pawns = white_pawns;
         entry.black_pawns = black_pawns;
         entry.tables = tables;
-        entry.score = pawn_terms(white_pawns, black_pawns, white_table, black_table);
+        entry.score = side_pawn_terms<WHITE>(white_pawns, black_pawns, white_table) +
+                      side_pawn_terms<BLACK>(black_pawns, white_pawns, black_table);
     }
     return entry.score;
 }
@@ -192,25 +183,39 @@ int rook_file_mobility(const Board& b, int s, Bitboard own) {
     return squares;
 }
 
+// Rook file mobility and the bishop and knight tables of one side, added to the score from
+// white's side square by square (a sum per side would cost an extra register and instructions).
+template <uint8_t Us>
+void add_piece_terms(const Board& b, int& score) {
+    constexpr int sign = Side<Us>::sign;
+    const Bitboard* pieces = Side<Us>::pieces(b);
+    for_each_square(pieces[ROOK], [&](int s) { score += sign * rook_file_mobility(b, s, Side<Us>::occupancy(b)); });
+    for_each_square(pieces[BISHOP], [&](int s) { score += sign * EvalSide<Us>::bishop[s]; });
+    for_each_square(pieces[KNIGHT], [&](int s) { score += sign * EvalSide<Us>::knight[s]; });
+}
+
+// The king's square; deliberately a1 for a missing king of either colour, which is in white's
+// queen-side wing but in no wing of black's.
+template <uint8_t Us>
+int king_square(const Board& b) {
+    const Bitboard king = Side<Us>::pieces(b)[KING];
+    return king ? lowest_bit(king) : 0;
+}
+
 }  // namespace
 
 int32_t evaluate(const Board& b) {
-    const int W = b.value_white_material, B = b.value_black_material;
-    const int wk = b.white_piece[KING] ? lowest_bit(b.white_piece[KING]) : 0;
-    const int bk = b.black_piece[KING] ? lowest_bit(b.black_piece[KING]) : 0;
+    const int white_material = b.value_white_material, black_material = b.value_black_material;
+    const int white_king = king_square<WHITE>(b), black_king = king_square<BLACK>(b);
     int score = 0;
 
-    if (b.white_piece[KING]) score += white_king_term(b, wk, B);
-    if (b.black_piece[KING]) score += black_king_term(b, bk, W);
+    score += king_term<WHITE>(b, white_king, black_material);
+    score += king_term<BLACK>(b, black_king, white_material);
 
-    score += cached_pawn_terms(b.white_piece[PAWN], b.black_piece[PAWN], white_pawn_table(wk, B),
-                               black_pawn_table(bk, W));
+    score += cached_pawn_terms(b.white_piece[PAWN], b.black_piece[PAWN], pawn_table<WHITE>(white_king, black_material),
+                               pawn_table<BLACK>(black_king, white_material));
 
-    for_each_square(b.white_piece[ROOK], [&](int s) { score += rook_file_mobility(b, s, b.all_white_piece); });
-    for_each_square(b.white_piece[BISHOP], [&](int s) { score += white_bishop_table[s]; });
-    for_each_square(b.white_piece[KNIGHT], [&](int s) { score += white_knight_table[s]; });
-    for_each_square(b.black_piece[ROOK], [&](int s) { score -= rook_file_mobility(b, s, b.all_black_piece); });
-    for_each_square(b.black_piece[BISHOP], [&](int s) { score -= black_bishop_table[s]; });
-    for_each_square(b.black_piece[KNIGHT], [&](int s) { score -= black_knight_table[s]; });
+    add_piece_terms<WHITE>(b, score);
+    add_piece_terms<BLACK>(b, score);
     return score;
 }
