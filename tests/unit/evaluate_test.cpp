@@ -120,10 +120,22 @@ TEST(Evaluation, KingOnEdgeFileUsesSquareNumbersAsTheyAre) {
     EXPECT_EQ(eval_of("qq2k3/8/8/8/8/K6P/8/8"), -20);
 }
 
+TEST(Evaluation, BlackKingOnEdgeFileUsesSquareNumbersAsTheyAre) {
+    // Black's squares are king - 9, - 8, - 7, so from a6 they are h4, a5, b5: the wrapped square
+    // is two ranks ahead, where white's (a3 + 7 = h3) is on the king's own rank. Not mirrors.
+    // King a6: -(-20 - 40) = 60 with the pawn on h4; pawn h4 centre table 0, open 20, passed 40.
+    EXPECT_EQ(eval_of("8/8/k7/8/7p/8/8/QQ2K3"), 0);
+    // The mirror of the white case above: h6 shelters nothing, -(-20 - 60) = 80; pawn h6 0 + 20 + 20.
+    EXPECT_EQ(eval_of("8/8/k6p/8/8/8/8/QQ2K3"), 40);
+}
+
 TEST(Evaluation, MissingKingCountsAsA1ForThePawnTable) {
     // No white king: no king term, and its square 0 picks the queenside table (f7: 5).
     // f7 open 30 and passed 100.
     EXPECT_EQ(eval_of("qq2k3/5P2/8/8/8/8/8/8"), 135);
+    // No black king: square 0 too, which is in no wing of black's, so the centre table (f2: 0),
+    // not the queenside table the mirror would give; f2 open 30 and passed 100.
+    EXPECT_EQ(eval_of("8/8/8/8/8/8/5p2/QQ2K3"), -130);
 }
 
 TEST(Evaluation, BishopTablesDifferOnTheHFile) {
