@@ -66,8 +66,8 @@ inline int32_t probe_score(const HashTable& table, uint64_t key, uint8_t ply, ui
 // Brings the stored move to the front of the list; found becomes 2 (moved), 1 (slot is ours but the
 // move is not in the list) or stays as it was (slot belongs to another key).
 void probe_move(const HashTable& table, MoveList& list, uint64_t key, uint8_t& found);
-void store_hash_entry(HashTable& table, const uint8_t& index, uint64_t key, const Move* moves, int32_t score,
-                      Bound bound, uint8_t ply, uint8_t limit);
+void store_hash_entry(HashTable& table, uint64_t key, Move move, int32_t score, Bound bound, uint8_t ply,
+                      uint8_t limit);
 
 #if !defined(__SSE__)
 // Whether the processor has the prefetch instructions (SSE), which every x86-64 processor has

@@ -14,10 +14,10 @@ using SearchLineReader = bool (*)(const char* line);
 
 struct SearchControl {
     uint16_t poll_count;  // horizon nodes since the last poll
-    uint8_t stop;         // 1 = end the search
+    bool stop;            // end the search
     uint64_t nodes;       // legal moves made in interior nodes this iteration
     char input_line[line_buffer_size];
-    uint8_t null_move_enabled;
+    bool null_move_enabled;  // null-move pruning is allowed (set by the root at every iteration)
     double time_limit;  // seconds of the running iteration; 0 or less means no limit
     uint32_t quiesce_nodes;  // quiescence nodes since the last horizon node
     int64_t deadline = no_deadline;  // wall-clock microseconds by which a clock or movetime search ends
@@ -41,12 +41,12 @@ void poll_input_and_clock(SearchControl& control);
 constexpr uint32_t deadline_check_mask = 1023;
 bool deadline_passed(const SearchControl& control);
 inline void check_deadline(SearchControl& control) {
-    if (deadline_passed(control)) control.stop = 1;
+    if (deadline_passed(control)) control.stop = true;
 }
 // Counts a node; true when this one found the deadline passed (and set the stop flag).
 inline bool deadline_reached(SearchControl& control) {
     if ((++control.deadline_count & deadline_check_mask) != 0 || !deadline_passed(control)) return false;
-    control.stop = 1;
+    control.stop = true;
     return true;
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 inline bool null_move_allowed(const SearchControl& control, uint8_t limit, uint8_t ply, uint32_t last_kind,
                               bool pv_node, bool in_check, bool null_done) {
-    return control.null_move_enabled == 1 && !null_done && limit > 4 && limit - ply >= 2 && !pv_node &&
+    return control.null_move_enabled && !null_done && limit > 4 && limit - ply >= 2 && !pv_node &&
            last_kind != kind_capture && !in_check;
 }
 

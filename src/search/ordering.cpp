@@ -38,8 +38,7 @@ void killers_to_front(const Killers& k, MoveList& list, uint8_t ply, uint8_t sta
     if (k2) bring_to(list, k2, start + 1);
 }
 
-void update_killers(Killers& k, const uint8_t& index, const MoveList& list, uint8_t ply) {
-    const Move move = list.moves[index];
+void update_killers(Killers& k, Move move, uint8_t ply) {
     if (k.first[ply] == move) return;
     k.second[ply] = k.first[ply];
     k.first[ply] = move;

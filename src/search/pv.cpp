@@ -16,8 +16,8 @@ void save_best_line(const PvTable& table, PvLine& line) { copy_line(line, table.
 
 void restore_best_line(PvTable& table, const PvLine& line) { copy_line(table.best, line); }
 
-void set_current_move(PvTable& table, const uint8_t& index, uint8_t ply, const MoveList& list) {
-    table.current.moves[ply] = list.moves[index];
+void set_current_move(PvTable& table, Move move, uint8_t ply) {
+    table.current.moves[ply] = move;
 }
 
 const PvLine& best_line(const PvTable& table) { return table.best; }

@@ -38,10 +38,10 @@ void score_text(OutputLine& out, int32_t score, uint8_t side, uint8_t line_lengt
     else out.text(" score cp ").number(shown);
 }
 
-void report_currmove(const MoveList& list, uint8_t move_number, const uint8_t& index, uint8_t depth) {
+void report_currmove(Move move, uint8_t move_number, uint8_t depth) {
     OutputLine out;
     out.text("info currmove ");
-    move_text(out, list.moves[index], MoveStyle::currmove);
+    move_text(out, move, MoveStyle::currmove);
     out.text(" currmovenumber ").number(move_number).text(" depth ").number(depth).character('\n');
     out.write();
 }

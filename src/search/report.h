@@ -19,7 +19,7 @@ void move_text(OutputLine& out, Move move, MoveStyle style);
 // The score from the side to move at the root; mate scores as the number of plies of the line.
 void score_text(OutputLine& out, int32_t score, uint8_t side, uint8_t line_length);
 
-void report_currmove(const MoveList& list, uint8_t move_number, const uint8_t& index, uint8_t depth);
+void report_currmove(Move move, uint8_t move_number, uint8_t depth);
 // What the per-move report line remembers of the line it printed last.
 struct ReportMemory {
     int32_t last_score;

@@ -34,7 +34,7 @@ void prepare_root_loop(SearchState& state, Board& board, MoveList& list, Board& 
     uint8_t found = 0;
     probe_move(hash_table, list, board.hash_key, found);
     copy_board(snapshot, board);
-    state.control.null_move_enabled = 1;
+    state.control.null_move_enabled = true;
 }
 
 // One iteration of depth d over the root list. A root move whose search returns with the stop
@@ -67,8 +67,8 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
         ++state.root.root_nodes;
         if (!legal_found) result.first_legal = i;
         legal_found = true;
-        report_currmove(list, move_number, i, d);
-        set_current_move(state.lines, i, 0, list);
+        report_currmove(list.moves[i], move_number, d);
+        set_current_move(state.lines, list.moves[i], 0);
         update_hash_key(zobrist, Us, i, list.moves, board, undo);
         state.path_keys[1] = board.hash_key;
         uint8_t child_limit = d, child_in_check = 0;
@@ -113,7 +113,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
         return result;
     }
     if (improved) restore_best_line(state.lines, best_root_line);
-    store_hash_entry(hash_table, best_index, root_key, list.moves, best, bound_not_raised, 0, d);
+    store_hash_entry(hash_table, root_key, list.moves[best_index], best, bound_not_raised, 0, d);
     result.score = best;
     return result;
 }
@@ -132,7 +132,7 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
     for (int p = 0; p <= max_ply; ++p) state.path_keys[p] = static_cast<uint64_t>(p);
     state.path_keys[0] = board.hash_key;
     state.control.poll_count = 0;
-    state.control.stop = 0;
+    state.control.stop = false;
     MoveList root_list;
     generate_all_moves(root_list, board);
 

@@ -122,8 +122,8 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
         if (Score::better(s, best)) {
             if (Score::better(s, own)) {
                 if (Score::reaches(s, cut)) {
-                    if (kind != kind_capture) update_killers(state.killers, i, list, ply);
-                    store_hash_entry(hash_table, i, node_key, list.moves, s, bound_cutoff, ply, limit);
+                    if (kind != kind_capture) update_killers(state.killers, list.moves[i], ply);
+                    store_hash_entry(hash_table, node_key, list.moves[i], s, bound_cutoff, ply, limit);
                     return s;
                 }
                 own = s;
@@ -142,10 +142,10 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
     }
     if (improved) {
         if (pv_node) restore_best_line(state.lines, own_line);
-        store_hash_entry(hash_table, improved_index, node_key, list.moves, own, bound_exact, ply, limit);
+        store_hash_entry(hash_table, node_key, list.moves[improved_index], own, bound_exact, ply, limit);
         return best;
     }
-    store_hash_entry(hash_table, best_index, node_key, list.moves, best, bound_not_raised, ply, limit);
+    store_hash_entry(hash_table, node_key, list.moves[best_index], best, bound_not_raised, ply, limit);
     return best;
 }
 

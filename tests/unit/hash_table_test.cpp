@@ -28,7 +28,7 @@ protected:
     // Stores moves[0] with the given score, bound and remaining depth.
     void store(uint64_t key, Move move, int32_t score, uint8_t bound, uint8_t depth) {
         const Move moves[1] = {move};
-        store_hash_entry(table, 0, key, moves, score, static_cast<Bound>(bound), 10, static_cast<uint8_t>(10 + depth));
+        store_hash_entry(table, key, moves[0], score, static_cast<Bound>(bound), 10, static_cast<uint8_t>(10 + depth));
     }
 
     HashTable table{};
@@ -85,7 +85,7 @@ TEST_F(TranspositionTable, OtherUpperHalfIsAnotherPosition) {
 TEST_F(TranspositionTable, StoredDepthMustCoverTheRemainingDepth) {
     // Stored at ply 2 with limit 5: remaining depth 3.
     const Move moves[1] = {mv(0, 8)};
-    store_hash_entry(table, 0, key_a, moves, 150, bound_cutoff, 2, 5);
+    store_hash_entry(table, key_a, moves[0], 150, bound_cutoff, 2, 5);
     EXPECT_EQ(slot(key_a).score_depth, 3);
     EXPECT_EQ(probe_score<WHITE>(table, key_a, 1, 5, 149, 150), no_score);  // needs 4
     EXPECT_EQ(probe_score<WHITE>(table, key_a, 2, 5, 149, 150), 150);       // needs 3
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(TranspositionTable, StoreReplacement, testing::ValuesIn
 
 TEST_F(TranspositionTable, StoreTakesTheMoveAtTheIndex) {
     const Move moves[3] = {mv(0, 8), mv(1, 9), mv(2, 10)};
-    store_hash_entry(table, 2, key_a, moves, -7, bound_cutoff, 3, 4);
+    store_hash_entry(table, key_a, moves[2], -7, bound_cutoff, 3, 4);
     EXPECT_EQ(slot(key_a).move, mv(2, 10));
     EXPECT_EQ(slot(key_a).move_depth, 1);
 }

@@ -109,21 +109,21 @@ TEST_F(MoveOrdering, KillersOfAnotherPlyAreIgnored) {
 
 TEST_F(MoveOrdering, UpdateKillersShiftsFirstIntoSecond) {
     const MoveList list = ten_quiet_moves();
-    update_killers(killers, 1, list, 6);
+    update_killers(killers, list.moves[1], 6);
     EXPECT_EQ(killers.first[6], m(1));
     EXPECT_EQ(killers.second[6], 0u);
 
-    update_killers(killers, 2, list, 6);
+    update_killers(killers, list.moves[2], 6);
     EXPECT_EQ(killers.first[6], m(2));
     EXPECT_EQ(killers.second[6], m(1));
 
     // The move that is already first changes nothing.
-    update_killers(killers, 2, list, 6);
+    update_killers(killers, list.moves[2], 6);
     EXPECT_EQ(killers.first[6], m(2));
     EXPECT_EQ(killers.second[6], m(1));
 
     // Slots (m2, m1) and a new move m3: the old first becomes second.
-    update_killers(killers, 3, list, 6);
+    update_killers(killers, list.moves[3], 6);
     EXPECT_EQ(killers.first[6], m(3));
     EXPECT_EQ(killers.second[6], m(2));
 

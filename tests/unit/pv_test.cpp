@@ -61,7 +61,7 @@ TEST_F(PvLines, SetCurrentMoveWritesOnlyThatPly) {
     list.moves[0] = mv(1, 18);
     list.moves[1] = mv(6, 21);
     list.count = 2;
-    set_current_move(pv_table, 1, 5, list);
+    set_current_move(pv_table, list.moves[1], 5);
     EXPECT_EQ(pv_table.current.moves[5], mv(6, 21));
     EXPECT_EQ(pv_table.current.moves[4], mv(4, 21));
     EXPECT_EQ(pv_table.current.moves[6], mv(6, 23));

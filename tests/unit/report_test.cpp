@@ -126,9 +126,9 @@ TEST(Report, CurrmoveLine) {
     list.moves[3] = move_of("e1", "g1", kind_castling_king_side, KING);
     list.count = 4;
     uint8_t index = 2;
-    EXPECT_EQ(printed([&] { report_currmove(list, 7, index, 5); }), "info currmove e7e8 currmovenumber 7 depth 5\n");
+    EXPECT_EQ(printed([&] { report_currmove(list.moves[index], 7, 5); }), "info currmove e7e8 currmovenumber 7 depth 5\n");
     index = 3;
-    EXPECT_EQ(printed([&] { report_currmove(list, 255, index, 50); }),
+    EXPECT_EQ(printed([&] { report_currmove(list.moves[index], 255, 50); }),
               "info currmove e1g1 currmovenumber 255 depth 50\n");
 }
 

@@ -352,7 +352,7 @@ TEST_F(NullMove, VerificationMustAlsoReachBeta) {
     // for this position at that depth answers it with a score below beta.
     Board b = node(queen_up, 1);
     const Move none[1] = {make_move_word(0, kind_quiet, sq("a1"), sq("b1"), KING)};
-    store_hash_entry(hash_table, 0, b.hash_key, none, -50, bound_not_raised, 0, 1);
+    store_hash_entry(hash_table, b.hash_key, none[0], -50, bound_not_raised, 0, 1);
     EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), no_score);
     // With five plies left the null-move search alone decides.
     EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 6, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), 100);
