@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds both engines and the tools and runs every test: first the Release build, then the same
 # tests in a build with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), then a
-# short session of the UCI fuzz target (tools/fuzz/, clang and libFuzzer, in build-fuzz/).
+# short session of the UCI fuzz target (tools/fuzz/, clang and libFuzzer, in build-fuzz/), then
+# the install and package check and the GUI check.
 # On Debian, run as root, it first installs the packages that a fresh machine lacks.
 # FUZZ_SECONDS sets the length of the fuzz session (default 60).
 set -euo pipefail
