@@ -43,8 +43,8 @@ struct White {
         generate_quiet_white(list, b);
     }
     static Bitboard exposing(const Board& b) { return white_exposing_squares(b); }
-    static void make(Board& b, Move m, MoveUndo& undo) { make_white(b, m, undo); }
-    static void unmake(Board& b, Move m, const MoveUndo& undo) { unmake_white(b, m, undo); }
+    static void make(Board& b, Move m, MoveUndo& undo) { make_move<WHITE>(b, m, undo); }
+    static void unmake(Board& b, Move m, const MoveUndo& undo) { unmake_move<WHITE>(b, m, undo); }
     static bool king_attacked(const Board& b) { return white_king_attacked(b) != 0; }
 };
 
@@ -55,8 +55,8 @@ struct Black {
         generate_quiet_black(list, b);
     }
     static Bitboard exposing(const Board& b) { return black_exposing_squares(b); }
-    static void make(Board& b, Move m, MoveUndo& undo) { make_black(b, m, undo); }
-    static void unmake(Board& b, Move m, const MoveUndo& undo) { unmake_black(b, m, undo); }
+    static void make(Board& b, Move m, MoveUndo& undo) { make_move<BLACK>(b, m, undo); }
+    static void unmake(Board& b, Move m, const MoveUndo& undo) { unmake_move<BLACK>(b, m, undo); }
     static bool king_attacked(const Board& b) { return black_king_attacked(b) != 0; }
 };
 

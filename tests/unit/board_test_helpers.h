@@ -67,14 +67,14 @@ struct MovePlayer {
         if (i < 0) return false;
         index = static_cast<uint8_t>(i);
         mover = board.colour_move;
-        if (mover == WHITE) make_move_white(board, index, undo, list.moves);
-        else make_move_black(board, index, undo, list.moves);
+        if (mover == WHITE) make_move<WHITE>(board, list.moves[index], undo);
+        else make_move<BLACK>(board, list.moves[index], undo);
         return true;
     }
 
     void unmake(Board& board) const {
-        if (mover == WHITE) unmake_move_white(board, index, undo, list.moves);
-        else unmake_move_black(board, index, undo, list.moves);
+        if (mover == WHITE) unmake_move<WHITE>(board, list.moves[index], undo);
+        else unmake_move<BLACK>(board, list.moves[index], undo);
     }
 
     Move move() const { return list.moves[index]; }

@@ -280,8 +280,8 @@ TEST(MakeMove, MakeThenUnmakeRestoresEveryField) {
             Board board = before;
             MoveUndo undo;
             std::memset(&undo, 0xEE, sizeof undo);
-            if (before.colour_move == WHITE) make_move_white(board, i, undo, list.moves);
-            else make_move_black(board, i, undo, list.moves);
+            if (before.colour_move == WHITE) make_move<WHITE>(board, list.moves[i], undo);
+            else make_move<BLACK>(board, list.moves[i], undo);
             EXPECT_EQ(board.hash_key, before.hash_key) << fen << " " << move_name(list.moves[i]);
             EXPECT_NE(board.colour_move, before.colour_move) << fen << " " << move_name(list.moves[i]);
             const uint8_t saved[7] = {before.taking_passage_yes, before.taking_passage_x, before.taking_passage_y,
@@ -290,8 +290,8 @@ TEST(MakeMove, MakeThenUnmakeRestoresEveryField) {
                                     undo.castling_Q, undo.castling_K, undo.castling_q, undo.castling_k};
             EXPECT_EQ(std::memcmp(saved, got, 7), 0) << fen << " " << move_name(list.moves[i]);
 
-            if (before.colour_move == WHITE) unmake_move_white(board, i, undo, list.moves);
-            else unmake_move_black(board, i, undo, list.moves);
+            if (before.colour_move == WHITE) unmake_move<WHITE>(board, list.moves[i], undo);
+            else unmake_move<BLACK>(board, list.moves[i], undo);
             EXPECT_EQ(board_differences(board, before), "") << fen << " " << move_name(list.moves[i]);
         }
     }
