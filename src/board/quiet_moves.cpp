@@ -57,11 +57,11 @@ void generate_quiet_white(MoveList& list, const Board& board) {
     if (board.white_piece[KING]) {
         const int k = lowest_bit(board.white_piece[KING]);
         step_moves(list, n, king_moves[k] & ~board.all_piece, k, KING);
-        if (board.castling_Q && empty(board, bits(1, 2, 3)) && !castling_square_attacked_by_black(2, board) &&
-            !castling_square_attacked_by_black(3, board) && !castling_square_attacked_by_black(4, board))
+        if (board.castling_Q && empty(board, bits(1, 2, 3)) && !castling_square_attacked_by<BLACK>(2, board) &&
+            !castling_square_attacked_by<BLACK>(3, board) && !castling_square_attacked_by<BLACK>(4, board))
             add_castling(list, n, kind_castling_queen_side, k, 2);
-        if (board.castling_K && empty(board, bits(5, 6)) && !castling_square_attacked_by_black(4, board) &&
-            !castling_square_attacked_by_black(5, board) && !castling_square_attacked_by_black(6, board))
+        if (board.castling_K && empty(board, bits(5, 6)) && !castling_square_attacked_by<BLACK>(4, board) &&
+            !castling_square_attacked_by<BLACK>(5, board) && !castling_square_attacked_by<BLACK>(6, board))
             add_castling(list, n, kind_castling_king_side, k, 6);
     }
     slider_moves(list, n, board.all_piece, board.white_piece);
@@ -80,11 +80,11 @@ void generate_quiet_black(MoveList& list, const Board& board) {
     if (board.black_piece[KING]) {
         const int k = lowest_bit(board.black_piece[KING]);
         step_moves(list, n, king_moves[k] & ~board.all_piece, k, KING);
-        if (board.castling_q && empty(board, bits(57, 58, 59)) && !castling_square_attacked_by_white(58, board) &&
-            !castling_square_attacked_by_white(59, board) && !castling_square_attacked_by_white(60, board))
+        if (board.castling_q && empty(board, bits(57, 58, 59)) && !castling_square_attacked_by<WHITE>(58, board) &&
+            !castling_square_attacked_by<WHITE>(59, board) && !castling_square_attacked_by<WHITE>(60, board))
             add_castling(list, n, kind_castling_queen_side, k, 58);
-        if (board.castling_k && empty(board, bits(61, 62)) && !castling_square_attacked_by_white(60, board) &&
-            !castling_square_attacked_by_white(61, board) && !castling_square_attacked_by_white(62, board))
+        if (board.castling_k && empty(board, bits(61, 62)) && !castling_square_attacked_by<WHITE>(60, board) &&
+            !castling_square_attacked_by<WHITE>(61, board) && !castling_square_attacked_by<WHITE>(62, board))
             add_castling(list, n, kind_castling_king_side, k, 62);
     }
     slider_moves(list, n, board.all_piece, board.black_piece);
