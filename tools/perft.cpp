@@ -43,13 +43,7 @@ uint64_t perft(Board& board, int depth);
 template <bool Check, uint8_t Us>
 uint64_t side_perft(Board& board, int depth) {
     MoveList list;
-    if constexpr (Us == WHITE) {
-        generate_captures_white(list, board);
-        generate_quiet_white(list, board);
-    } else {
-        generate_captures_black(list, board);
-        generate_quiet_black(list, board);
-    }
+    generate_moves<Us>(list, board);
     const uint64_t key = board.hash_key;
     uint64_t leaves = 0;
     // Moves from other squares cannot leave the king attacked: the test after them is skipped.

@@ -76,8 +76,15 @@ constexpr int home_square(int file) {
     return 8 * Side<C>::back_rank + file;
 }
 
-// The rank of a square counted from C's home rank (0) towards the opponent's (7).
+// C's rank r counted from its home rank (0) towards the opponent's (7), as a rank index; the same
+// mapping turns a rank index into C's count.
+template <uint8_t C>
+constexpr int relative_rank_index(int r) {
+    return C == WHITE ? r : 7 - r;
+}
+
+// The rank of a square counted from C's home rank.
 template <uint8_t C>
 constexpr int relative_rank(int square) {
-    return C == WHITE ? square >> 3 : 7 - (square >> 3);
+    return relative_rank_index<C>(square >> 3);
 }

@@ -20,8 +20,8 @@ MoveList all_moves(const char* fen) {
 
 MoveList captures_of(const Board& b) {
     MoveList list;
-    if (b.colour_move == WHITE) generate_captures_white(list, b);
-    else generate_captures_black(list, b);
+    if (b.colour_move == WHITE) generate_captures<WHITE>(list, b);
+    else generate_captures<BLACK>(list, b);
     return list;
 }
 
@@ -44,10 +44,10 @@ TEST(QuietGeneration, StartPositionOrderForWhite) {
     MoveList list;
     list.count = 77;  // the capture generator resets the list whatever it held
     list.capture_count = 9;
-    generate_captures_white(list, b);
+    generate_captures<WHITE>(list, b);
     EXPECT_EQ(list.count, 0);
     EXPECT_EQ(list.capture_count, 0);
-    generate_quiet_white(list, b);
+    generate_quiet<WHITE>(list, b);
     EXPECT_EQ(list.capture_count, 0);
     const Names expected = {"b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4",
                             "d2d3", "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"};
@@ -128,8 +128,8 @@ TEST(QuietGeneration, PawnPushes) {
         const Board b = board_from_fen(c.fen);
         MoveList list;
         list.capture_count = list.count = 0;  // only the quiet generator's moves
-        if (b.colour_move == WHITE) generate_quiet_white(list, b);
-        else generate_quiet_black(list, b);
+        if (b.colour_move == WHITE) generate_quiet<WHITE>(list, b);
+        else generate_quiet<BLACK>(list, b);
         EXPECT_EQ(names_of_piece(list, PAWN), c.expected) << c.fen;
     }
 }
