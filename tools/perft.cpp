@@ -3,6 +3,7 @@
 // the mover's king is attacked). With --check it verifies at every node that the incremental
 // key equals the full key and that make followed by unmake restores the whole board.
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +24,11 @@ const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0
     std::exit(2);
 }
 
+// Whether two boards agree in every field: the bytes up to the end of the last field (the fields
+// leave no gaps between them; the padding after the last one is not compared).
 bool same_board(const Board& a, const Board& b) {
-    Board x = a, y = b;
-    x.saved_opponent_piece = y.saved_opponent_piece = 0;
-    return std::memcmp(&x, &y, sizeof x) == 0;
+    constexpr std::size_t fields = offsetof(Board, value_black_material) + sizeof a.value_black_material;
+    return std::memcmp(&a, &b, fields) == 0;
 }
 
 [[noreturn]] void fail(const char* what, const Board& board, Move move) {

@@ -88,26 +88,27 @@ inline Bitboard pawns_with_captures(const Board& board, Bitboard enemies) {
 
 }  // namespace
 
+// `targets` holds the pieces that may be taken; the en passant capture and the promotions by
+// a push are listed whatever it holds.
 template <uint8_t Us>
-void generate_captures(MoveList& list, const Board& board) {
+void generate_captures(MoveList& list, const Board& board, Bitboard targets) {
     constexpr uint8_t Them = Side<Us>::them;
     constexpr int forward = Side<Us>::forward;
     uint8_t n = 0;
-    const Bitboard enemies = Side<Them>::occupancy(board);
     const uint8_t* victims = Side<Them>::names(board);
     const Bitboard* own = Side<Us>::pieces(board);
-    for (Bitboard pawns = pawns_with_captures<Us>(board, enemies); pawns; pawns &= pawns - 1) {
+    for (Bitboard pawns = pawns_with_captures<Us>(board, targets); pawns; pawns &= pawns - 1) {
         const int s = lowest_bit(pawns);
-        Bitboard targets = Side<Us>::pawn_captures[s] & enemies;
+        Bitboard pawn_targets = Side<Us>::pawn_captures[s] & targets;
         if (relative_rank<Us>(s) == 6) {
             if (!(board.all_piece & square_bit[s + forward]))
                 add_promotions(list, n, 0, kind_promotion_queen, s, s + forward);
-            for (; targets; targets &= targets - 1) {
-                const int to = lowest_bit(targets);
+            for (; pawn_targets; pawn_targets &= pawn_targets - 1) {
+                const int to = lowest_bit(pawn_targets);
                 add_promotions(list, n, victims[to], kind_capture_promotion_queen, s, to);
             }
         } else {
-            step_captures(list, n, targets, victims, s, PAWN);
+            step_captures(list, n, pawn_targets, victims, s, PAWN);
         }
         if (board.taking_passage_yes == 1 && relative_rank<Us>(s) == 4) {
             const int e = board.taking_passage_y * 8 + board.taking_passage_x;
@@ -115,14 +116,14 @@ void generate_captures(MoveList& list, const Board& board) {
                 add(list, n, make_move_word(victims[e - forward], kind_taking_passage, s, e, PAWN), 5);
         }
     }
-    for_each_square(own[KNIGHT], [&](int s) { step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT); });
-    slider_captures(list, n, board.all_piece, enemies, victims, own);
+    for_each_square(own[KNIGHT], [&](int s) { step_captures(list, n, knight_moves[s] & targets, victims, s, KNIGHT); });
+    slider_captures(list, n, board.all_piece, targets, victims, own);
     if (own[KING]) {
         const int k = lowest_bit(own[KING]);
-        step_captures(list, n, king_moves[k] & enemies, victims, k, KING);
+        step_captures(list, n, king_moves[k] & targets, victims, k, KING);
     }
     list.capture_count = list.count = n;
 }
 
-template void generate_captures<WHITE>(MoveList& list, const Board& board);
-template void generate_captures<BLACK>(MoveList& list, const Board& board);
+template void generate_captures<WHITE>(MoveList& list, const Board& board, Bitboard targets);
+template void generate_captures<BLACK>(MoveList& list, const Board& board, Bitboard targets);

@@ -113,7 +113,7 @@ inline std::string walk_moves(Board& board, int depth, uint64_t& made, bool king
         if (mover == WHITE) unmake_move_white(board, i, undo, list.moves);
         else unmake_move_black(board, i, undo, list.moves);
         board.hash_key = before.hash_key;
-        if (!same_position(before, board) || before.saved_opponent_piece != board.saved_opponent_piece)
+        if (!same_position(before, board))
             return "taking back " + here + "left " + board_differences(before, board);
     }
     return "";

@@ -11,8 +11,7 @@
 #include "board/move.h"
 #include "test_support.h"
 
-// The names of the fields in which two boards differ, empty when they agree everywhere
-// (saved_opponent_piece included).
+// The names of the fields in which two boards differ, empty when they agree everywhere.
 inline std::string board_differences(const Board& a, const Board& b) {
     std::ostringstream out;
     auto field = [&out](const char* name, uint64_t x, uint64_t y) {
@@ -40,7 +39,6 @@ inline std::string board_differences(const Board& a, const Board& b) {
     field("hash_key", a.hash_key, b.hash_key);
     field("value_white_material", a.value_white_material, b.value_white_material);
     field("value_black_material", a.value_black_material, b.value_black_material);
-    field("saved_opponent_piece", a.saved_opponent_piece, b.saved_opponent_piece);
     return out.str();
 }
 

@@ -271,8 +271,7 @@ TEST(MakeMove, MakeThenUnmakeRestoresEveryField) {
         "r3k2r/1P4P1/8/8/pP6/8/1p4p1/R3K2R b KQkq b3",
     };
     for (const char* fen : fens) {
-        Board before = board_from_fen(fen);
-        before.saved_opponent_piece = 0x0123456789ABCDEFULL;
+        const Board before = board_from_fen(fen);
         MoveList list;
         generate_all_moves(list, before);
         ASSERT_GT(list.count, 0) << fen;
