@@ -11,21 +11,6 @@
 #include "board/move.h"
 #include "board/tables.h"
 
-// The side to move and the en passant and castling fields as they were before the move. The
-// record is one aligned 8-byte word, read and written whole: a take-back writes it and the next
-// make reads it straight away, which the processor serves from its store queue only when the
-// read covers exactly what one write wrote.
-struct alignas(8) MoveUndo {
-    uint8_t colour_move;
-    uint8_t taking_passage_yes;
-    uint8_t taking_passage_x;
-    uint8_t taking_passage_y;
-    uint8_t castling_Q;
-    uint8_t castling_K;
-    uint8_t castling_q;
-    uint8_t castling_k;
-};
-
 // Steps shared by the four operations.
 namespace make_move_steps {
 

@@ -5,10 +5,8 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "board/make_move.h"
 #include "board/move.h"
 
-constexpr int max_ply = 100;          // arrays indexed by ply hold plies 0..max_ply
 constexpr int game_key_capacity = 1000;
 
 struct ZobristKeys {
