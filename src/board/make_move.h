@@ -149,8 +149,8 @@ template <uint8_t Us>
     case kind_promotion_rook:
     case kind_promotion_queen:
         take_piece<Us>(b, from);
-        put_piece<Us>(b, kind - 10, to);
-        add_material(Side<Us>::material(b), piece_value[kind - 10] - 100);
+        put_piece<Us>(b, promotion_piece(kind), to);
+        add_material(Side<Us>::material(b), piece_value[promotion_piece(kind)] - 100);
         break;
     case kind_capture_promotion_knight:
     case kind_capture_promotion_bishop:
@@ -158,8 +158,8 @@ template <uint8_t Us>
     case kind_capture_promotion_queen:
         remove_piece<Them>(b, to);
         take_piece<Us>(b, from);
-        put_piece<Us>(b, kind - 20, to);
-        add_material(Side<Us>::material(b), piece_value[kind - 20] - 100);
+        put_piece<Us>(b, promotion_piece(kind), to);
+        add_material(Side<Us>::material(b), piece_value[promotion_piece(kind)] - 100);
         rights_after_capture<Them>(b, captured, to);
         break;
     default:

@@ -29,6 +29,10 @@ inline uint32_t move_from(Move m) { return (m >> 12) & 63; }
 inline uint32_t move_to(Move m) { return (m >> 18) & 63; }
 inline uint32_t move_piece(Move m) { return (m >> 24) & 7; }
 
+// The type a promotion kind promotes to: the plain promotions are 10 above it, the captures with
+// promotion 20 above it.
+constexpr uint32_t promotion_piece(uint32_t kind) { return kind >= 16 ? kind - 20 : kind - 10; }
+
 inline Move make_move_word(uint32_t captured, uint32_t kind, uint32_t from, uint32_t to, uint32_t piece) {
     return captured | kind << 6 | from << 12 | to << 18 | piece << 24;
 }

@@ -75,13 +75,13 @@ inline void update_hash_key(const ZobristKeys& keys, uint8_t colour, const uint8
     case kind_promotion_bishop:
     case kind_promotion_rook:
     case kind_promotion_queen:
-        key ^= own_keys[piece][from] ^ own_keys[kind - 10][to];
+        key ^= own_keys[piece][from] ^ own_keys[promotion_piece(kind)][to];
         break;
     case kind_capture_promotion_knight:
     case kind_capture_promotion_bishop:
     case kind_capture_promotion_rook:
     case kind_capture_promotion_queen:
-        key ^= own_keys[piece][from] ^ own_keys[kind - 20][to] ^ opp_keys[captured][to];
+        key ^= own_keys[piece][from] ^ own_keys[promotion_piece(kind)][to] ^ opp_keys[captured][to];
         break;
     default:
         break;
