@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "board/attacks.h"
 #include "board/board.h"
 #include "board/generate.h"
 #include "board/make_move.h"
@@ -42,6 +43,21 @@ inline std::string board_differences(const Board& a, const Board& b) {
     return out.str();
 }
 
+// Make, take-back and the attack test on the mover's king for a colour known only at run time.
+inline void make_for(uint8_t mover, Board& board, Move m, MoveUndo& undo) {
+    if (mover == WHITE) make_move<WHITE>(board, m, undo);
+    else make_move<BLACK>(board, m, undo);
+}
+
+inline void unmake_for(uint8_t mover, Board& board, Move m, const MoveUndo& undo) {
+    if (mover == WHITE) unmake_move<WHITE>(board, m, undo);
+    else unmake_move<BLACK>(board, m, undo);
+}
+
+inline uint8_t king_attacked_for(uint8_t colour, const Board& board) {
+    return colour == WHITE ? king_attacked<WHITE>(board) : king_attacked<BLACK>(board);
+}
+
 // Index of the first entry named `name` ("e2e4"), restricted to one kind when kind is non-zero;
 // -1 when there is none.
 inline int find_move(const MoveList& list, const std::string& name, uint32_t kind = 0) {
@@ -65,15 +81,11 @@ struct MovePlayer {
         if (i < 0) return false;
         index = static_cast<uint8_t>(i);
         mover = board.colour_move;
-        if (mover == WHITE) make_move<WHITE>(board, list.moves[index], undo);
-        else make_move<BLACK>(board, list.moves[index], undo);
+        make_for(mover, board, list.moves[index], undo);
         return true;
     }
 
-    void unmake(Board& board) const {
-        if (mover == WHITE) unmake_move<WHITE>(board, list.moves[index], undo);
-        else unmake_move<BLACK>(board, list.moves[index], undo);
-    }
+    void unmake(Board& board) const { unmake_for(mover, board, list.moves[index], undo); }
 
     Move move() const { return list.moves[index]; }
 };

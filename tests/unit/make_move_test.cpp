@@ -279,8 +279,7 @@ TEST(MakeMove, MakeThenUnmakeRestoresEveryField) {
             Board board = before;
             MoveUndo undo;
             std::memset(&undo, 0xEE, sizeof undo);
-            if (before.colour_move == WHITE) make_move<WHITE>(board, list.moves[i], undo);
-            else make_move<BLACK>(board, list.moves[i], undo);
+            make_for(before.colour_move, board, list.moves[i], undo);
             EXPECT_EQ(board.hash_key, before.hash_key) << fen << " " << move_name(list.moves[i]);
             EXPECT_NE(board.colour_move, before.colour_move) << fen << " " << move_name(list.moves[i]);
             const uint8_t saved[7] = {before.taking_passage_yes, before.taking_passage_x, before.taking_passage_y,
@@ -289,8 +288,7 @@ TEST(MakeMove, MakeThenUnmakeRestoresEveryField) {
                                     undo.castling_Q, undo.castling_K, undo.castling_q, undo.castling_k};
             EXPECT_EQ(std::memcmp(saved, got, 7), 0) << fen << " " << move_name(list.moves[i]);
 
-            if (before.colour_move == WHITE) unmake_move<WHITE>(board, list.moves[i], undo);
-            else unmake_move<BLACK>(board, list.moves[i], undo);
+            unmake_for(before.colour_move, board, list.moves[i], undo);
             EXPECT_EQ(board_differences(board, before), "") << fen << " " << move_name(list.moves[i]);
         }
     }
