@@ -3,6 +3,7 @@
 // the mover's king is attacked). With --check it verifies at every node that the incremental
 // key equals the full key and that make followed by unmake restores the whole board.
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +24,11 @@ const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0
     std::exit(2);
 }
 
+// Whether two boards agree in every field: the bytes up to the end of the last field (the fields
+// leave no gaps between them; the padding after the last one is not compared).
 bool same_board(const Board& a, const Board& b) {
-    Board x = a, y = b;
-    x.saved_opponent_piece = y.saved_opponent_piece = 0;
-    return std::memcmp(&x, &y, sizeof x) == 0;
+    constexpr std::size_t fields = offsetof(Board, value_black_material) + sizeof a.value_black_material;
+    return std::memcmp(&a, &b, fields) == 0;
 }
 
 [[noreturn]] void fail(const char* what, const Board& board, Move move) {
@@ -35,61 +37,36 @@ bool same_board(const Board& a, const Board& b) {
     std::exit(1);
 }
 
-// The operations of one side to move, so that one loop serves both colours.
-struct White {
-    static constexpr uint8_t colour = WHITE;
-    static void generate(MoveList& list, const Board& b) {
-        generate_captures_white(list, b);
-        generate_quiet_white(list, b);
-    }
-    static Bitboard exposing(const Board& b) { return white_exposing_squares(b); }
-    static void make(Board& b, Move m, MoveUndo& undo) { make_white(b, m, undo); }
-    static void unmake(Board& b, Move m, const MoveUndo& undo) { unmake_white(b, m, undo); }
-    static bool king_attacked(const Board& b) { return white_king_attacked(b) != 0; }
-};
-
-struct Black {
-    static constexpr uint8_t colour = BLACK;
-    static void generate(MoveList& list, const Board& b) {
-        generate_captures_black(list, b);
-        generate_quiet_black(list, b);
-    }
-    static Bitboard exposing(const Board& b) { return black_exposing_squares(b); }
-    static void make(Board& b, Move m, MoveUndo& undo) { make_black(b, m, undo); }
-    static void unmake(Board& b, Move m, const MoveUndo& undo) { unmake_black(b, m, undo); }
-    static bool king_attacked(const Board& b) { return black_king_attacked(b) != 0; }
-};
-
 template <bool Check>
 uint64_t perft(Board& board, int depth);
 
 // The leaves below the moves of one side. Check is a template argument so that the plain count
 // carries none of the verification.
-template <bool Check, typename Side>
+template <bool Check, uint8_t Us>
 uint64_t side_perft(Board& board, int depth) {
     MoveList list;
-    Side::generate(list, board);
+    generate_moves<Us>(list, board);
     const uint64_t key = board.hash_key;
     uint64_t leaves = 0;
     // Moves from other squares cannot leave the king attacked: the test after them is skipped.
-    const Bitboard exposing = Side::exposing(board);
+    const Bitboard exposing = exposing_squares<Us>(board);
     MoveUndo undo;
     for (uint8_t i = 0; i < list.count; ++i) {
         Board before;
         if (Check) before = board;
         const Move m = list.moves[i];
         const bool tested = Check || may_expose_king(exposing, m);
-        Side::make(board, m, undo);
-        if (!(tested && Side::king_attacked(board))) {
+        make_move<Us>(board, m, undo);
+        if (!(tested && king_attacked<Us>(board))) {
             if (Check) {
-                update_hash_key(zobrist, Side::colour, i, list.moves, board, undo);
+                update_hash_key(zobrist, Us, i, list.moves, board, undo);
                 Board full = board;
                 compute_hash_key(zobrist, full);
                 if (full.hash_key != board.hash_key) fail("incremental key differs from full key", board, m);
             }
             leaves += depth <= 1 ? 1 : perft<Check>(board, depth - 1);
         }
-        Side::unmake(board, m, undo);
+        unmake_move<Us>(board, m, undo);
         board.hash_key = key;
         if (Check && !same_board(before, board)) fail("unmake did not restore the board", board, m);
     }
@@ -98,7 +75,7 @@ uint64_t side_perft(Board& board, int depth) {
 
 template <bool Check>
 uint64_t perft(Board& board, int depth) {
-    return board.colour_move == WHITE ? side_perft<Check, White>(board, depth) : side_perft<Check, Black>(board, depth);
+    return board.colour_move == WHITE ? side_perft<Check, WHITE>(board, depth) : side_perft<Check, BLACK>(board, depth);
 }
 
 }  // namespace

@@ -272,19 +272,15 @@ std::vector<std::string> random_line(Random& r, Board& board, bool& king_capture
         for (uint8_t i = 0; i < list.count; ++i) {
             MoveUndo undo;
             const uint64_t key = board.hash_key;
-            if (mover == WHITE) make_move_white(board, i, undo, list.moves);
-            else make_move_black(board, i, undo, list.moves);
-            if ((mover == WHITE ? !white_king_attacked(board) : !black_king_attacked(board)) && !text_shared(list, i))
-                legal.push_back(i);
-            if (mover == WHITE) unmake_move_white(board, i, undo, list.moves);
-            else unmake_move_black(board, i, undo, list.moves);
+            make_for(mover, board, list.moves[i], undo);
+            if (!king_attacked_for(mover, board) && !text_shared(list, i)) legal.push_back(i);
+            unmake_for(mover, board, list.moves[i], undo);
             board.hash_key = key;
         }
         if (legal.empty()) break;
         const uint8_t i = legal[static_cast<std::size_t>(r.below(static_cast<int>(legal.size())))];
         MoveUndo undo;
-        if (mover == WHITE) make_move_white(board, i, undo, list.moves);
-        else make_move_black(board, i, undo, list.moves);
+        make_for(mover, board, list.moves[i], undo);
         update_hash_key(zobrist, mover, i, list.moves, board, undo);
         king_captured = king_captured || move_captured(list.moves[i]) == KING;
         texts.push_back(move_text(list.moves[i]));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "board/colour.h"
 #include "board/move.h"
 #include "board/tables.h"
 
@@ -41,22 +42,17 @@ inline uint8_t piece_attacker(const Board& board, int s, const uint8_t* map, con
 
 }  // namespace attack_steps
 
-inline uint8_t white_king_attacked(const Board& board) {
+// The attack test on Us's king: 0, or the type of the first attacker found.
+template <uint8_t Us>
+inline uint8_t king_attacked(const Board& board) {
     using namespace attack_steps;
-    if (!board.white_piece[KING]) return 0;
-    const int k = lowest_bit(board.white_piece[KING]);
-    const uint8_t* map = board.black_name_from_coord;
-    if (uint8_t t = piece_attacker(board, k, map, board.black_piece)) return t;
-    return (black_pawns_attacking[k] & board.black_piece[PAWN]) ? PAWN : 0;
-}
-
-inline uint8_t black_king_attacked(const Board& board) {
-    using namespace attack_steps;
-    if (!board.black_piece[KING]) return 0;
-    const int k = lowest_bit(board.black_piece[KING]);
-    const uint8_t* map = board.white_name_from_coord;
-    if (uint8_t t = piece_attacker(board, k, map, board.white_piece)) return t;
-    return (white_pawns_attacking[k] & board.white_piece[PAWN]) ? PAWN : 0;
+    constexpr uint8_t Them = Side<Us>::them;
+    const Bitboard kings = Side<Us>::pieces(board)[KING];
+    if (!kings) return 0;
+    const int k = lowest_bit(kings);
+    const Bitboard* enemy = Side<Them>::pieces(board);
+    if (uint8_t t = piece_attacker(board, k, Side<Them>::names(board), enemy)) return t;
+    return (Side<Us>::pawns_attacking_king[k] & enemy[PAWN]) ? PAWN : 0;
 }
 
 // The from-squares whose moves can leave the mover's king attacked, for a mover whose king is
@@ -64,22 +60,12 @@ inline uint8_t black_king_attacked(const Board& board) {
 // slider of their kind. Any other move (en passant aside, which empties a second square)
 // keeps the king as safe as it was, so the attack test after it would find nothing. A side
 // without a king is never in check.
-inline Bitboard white_exposing_lines(const Board& board) {
-    const Bitboard kings = board.white_piece[KING];
+template <uint8_t Us>
+inline Bitboard exposing_lines(const Board& board) {
+    const Bitboard kings = Side<Us>::pieces(board)[KING];
     if (!kings) return 0;
     const int k = lowest_bit(kings);
-    const Bitboard* enemy = board.black_piece;
-    Bitboard squares = kings;
-    if (rook_lines[k] & (enemy[ROOK] | enemy[QUEEN])) squares |= rook_lines[k];
-    if (bishop_lines[k] & (enemy[BISHOP] | enemy[QUEEN])) squares |= bishop_lines[k];
-    return squares;
-}
-
-inline Bitboard black_exposing_lines(const Board& board) {
-    const Bitboard kings = board.black_piece[KING];
-    if (!kings) return 0;
-    const int k = lowest_bit(kings);
-    const Bitboard* enemy = board.white_piece;
+    const Bitboard* enemy = Side<Side<Us>::them>::pieces(board);
     Bitboard squares = kings;
     if (rook_lines[k] & (enemy[ROOK] | enemy[QUEEN])) squares |= rook_lines[k];
     if (bishop_lines[k] & (enemy[BISHOP] | enemy[QUEEN])) squares |= bishop_lines[k];
@@ -87,12 +73,9 @@ inline Bitboard black_exposing_lines(const Board& board) {
 }
 
 // The same for a mover whose king may be attacked now: then every square counts.
-inline Bitboard white_exposing_squares(const Board& board) {
-    return white_king_attacked(board) ? ~Bitboard{0} : white_exposing_lines(board);
-}
-
-inline Bitboard black_exposing_squares(const Board& board) {
-    return black_king_attacked(board) ? ~Bitboard{0} : black_exposing_lines(board);
+template <uint8_t Us>
+inline Bitboard exposing_squares(const Board& board) {
+    return king_attacked<Us>(board) ? ~Bitboard{0} : exposing_lines<Us>(board);
 }
 
 // Whether the mover's king needs the attack test after move m, given the mover's exposing squares.
@@ -100,39 +83,36 @@ inline bool may_expose_king(Bitboard exposing, Move m) {
     return has_square(exposing, static_cast<int>(move_from(m))) || move_kind(m) == kind_taking_passage;
 }
 
-// For the squares a king passes while castling (rank 1 for white, rank 8 for black).
-inline uint8_t castling_square_attacked_by_black(int s, const Board& board) {
+// Whether colour By attacks square s of the other side's home rank, for the squares a king
+// passes while castling: 0, or the type of the first attacker found. The pawns are looked up
+// in the type map, on the two squares one step behind s as seen from By.
+template <uint8_t By>
+inline uint8_t castling_square_attacked_by(int s, const Board& board) {
     using namespace attack_steps;
-    const uint8_t* map = board.black_name_from_coord;
-    if (uint8_t t = piece_attacker(board, s, map, board.black_piece)) return t;
-    if (map[s + 7] == PAWN || map[s + 9] == PAWN) return PAWN;
+    constexpr int forward = Side<By>::forward;
+    const uint8_t* map = Side<By>::names(board);
+    if (uint8_t t = piece_attacker(board, s, map, Side<By>::pieces(board))) return t;
+    if (map[s - forward + 1] == PAWN || map[s - forward - 1] == PAWN) return PAWN;
     return 0;
 }
 
-inline uint8_t castling_square_attacked_by_white(int s, const Board& board) {
-    using namespace attack_steps;
-    const uint8_t* map = board.white_name_from_coord;
-    if (uint8_t t = piece_attacker(board, s, map, board.white_piece)) return t;
-    if (map[s - 7] == PAWN || map[s - 9] == PAWN) return PAWN;
-    return 0;
+// Check extension: whether Us's king is attacked, with new_depth = depth + 1 when it is
+// (new_depth unchanged otherwise).
+template <uint8_t Us>
+inline bool extend_if_in_check(const Board& board, uint8_t depth, uint8_t& new_depth) {
+    if (!king_attacked<Us>(board)) return false;
+    new_depth = static_cast<uint8_t>(depth + 1);
+    return true;
 }
 
-// Check extension: in_check = 1 and new_depth = depth + 1 when the king is attacked,
-// otherwise in_check = 0 and new_depth unchanged.
+// The old names, for the search.
+inline uint8_t white_king_attacked(const Board& board) { return king_attacked<WHITE>(board); }
+inline uint8_t black_king_attacked(const Board& board) { return king_attacked<BLACK>(board); }
+inline Bitboard white_exposing_lines(const Board& board) { return exposing_lines<WHITE>(board); }
+inline Bitboard black_exposing_lines(const Board& board) { return exposing_lines<BLACK>(board); }
 inline void extend_if_white_in_check(const Board& board, uint8_t depth, uint8_t& new_depth, uint8_t& in_check) {
-    if (white_king_attacked(board)) {
-        in_check = 1;
-        new_depth = static_cast<uint8_t>(depth + 1);
-    } else {
-        in_check = 0;
-    }
+    in_check = extend_if_in_check<WHITE>(board, depth, new_depth);
 }
-
 inline void extend_if_black_in_check(const Board& board, uint8_t depth, uint8_t& new_depth, uint8_t& in_check) {
-    if (black_king_attacked(board)) {
-        in_check = 1;
-        new_depth = static_cast<uint8_t>(depth + 1);
-    } else {
-        in_check = 0;
-    }
+    in_check = extend_if_in_check<BLACK>(board, depth, new_depth);
 }

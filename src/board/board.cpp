@@ -6,12 +6,6 @@
 
 void clear_board(Board& board) { std::memset(&board, 0, sizeof board); }
 
-void copy_board(Board& destination, const Board& source) {
-    const Bitboard kept = destination.saved_opponent_piece;
-    destination = source;
-    destination.saved_opponent_piece = kept;
-}
-
 static uint16_t material_of(const Bitboard pieces[7]) {
     unsigned sum = 0;
     for (int type = QUEEN; type >= PAWN; --type)

@@ -30,13 +30,11 @@ struct Board {
     uint64_t hash_key;
     uint16_t value_white_material;  // king excluded
     uint16_t value_black_material;
-    Bitboard saved_opponent_piece;  // scratch word of the quiescence search
 };
 
 // Material values by piece type (index 7 exists so a stray type 7 reads 0).
 constexpr uint16_t piece_value[8] = {0, 100, 400, 400, 600, 1200, 0, 0};
 
 void clear_board(Board& board);
-// Copies every field but saved_opponent_piece, which the destination keeps.
-void copy_board(Board& destination, const Board& source);
+inline void copy_board(Board& destination, const Board& source) { destination = source; }
 void recount_material(Board& board);

@@ -1,5 +1,6 @@
 // Capture generation: captures, en passant captures and promotions, each with its sort key
 // (10 * victim - attacker for captures, 5 for en passant, the kind code for promotions).
+#include "board/colour.h"
 #include "board/generate.h"
 #include "board/tables.h"
 
@@ -70,83 +71,59 @@ constexpr Bitboard file_a = 0x0101010101010101ULL;
 constexpr Bitboard file_h = 0x8080808080808080ULL;
 constexpr Bitboard rank_of_bits(int rank) { return Bitboard{0xFF} << (8 * rank); }
 
+// A set moved n squares towards lower square numbers (n > 0) or higher ones (n < 0).
+constexpr Bitboard shift_down(Bitboard set, int n) { return n > 0 ? set >> n : set << -n; }
+
 // The pawns that may have a capture or promotion (a superset: the loop decides): those on the
 // promotion rank, those next to an enemy piece they could take, and, when en passant is open,
-// those on the en passant rank.
-inline Bitboard white_pawns_with_captures(const Board& board, Bitboard enemies) {
-    const Bitboard takers = ((enemies >> 7) & ~file_a) | ((enemies >> 9) & ~file_h);
-    const Bitboard passers = board.taking_passage_yes == 1 ? rank_of_bits(4) : 0;
-    return board.white_piece[PAWN] & (rank_of_bits(6) | takers | passers);
-}
-
-inline Bitboard black_pawns_with_captures(const Board& board, Bitboard enemies) {
-    const Bitboard takers = ((enemies << 9) & ~file_a) | ((enemies << 7) & ~file_h);
-    const Bitboard passers = board.taking_passage_yes == 1 ? rank_of_bits(3) : 0;
-    return board.black_piece[PAWN] & (rank_of_bits(1) | takers | passers);
+// those on the en passant rank. A pawn takes towards the a-file one step less than forward, and
+// towards the h-file one step more.
+template <uint8_t Us>
+inline Bitboard pawns_with_captures(const Board& board, Bitboard enemies) {
+    constexpr int forward = Side<Us>::forward;
+    const Bitboard takers = (shift_down(enemies, forward - 1) & ~file_a) | (shift_down(enemies, forward + 1) & ~file_h);
+    const Bitboard passers = board.taking_passage_yes == 1 ? rank_of_bits(relative_rank_index<Us>(4)) : 0;
+    return Side<Us>::pieces(board)[PAWN] & (rank_of_bits(relative_rank_index<Us>(6)) | takers | passers);
 }
 
 }  // namespace
 
-void generate_captures_white(MoveList& list, const Board& board) {
+// `targets` holds the pieces that may be taken; the en passant capture and the promotions by
+// a push are listed whatever it holds.
+template <uint8_t Us>
+void generate_captures(MoveList& list, const Board& board, Bitboard targets) {
+    constexpr uint8_t Them = Side<Us>::them;
+    constexpr int forward = Side<Us>::forward;
     uint8_t n = 0;
-    const Bitboard enemies = board.all_black_piece;
-    const uint8_t* victims = board.black_name_from_coord;
-    for (Bitboard pawns = white_pawns_with_captures(board, enemies); pawns; pawns &= pawns - 1) {
+    const uint8_t* victims = Side<Them>::names(board);
+    const Bitboard* own = Side<Us>::pieces(board);
+    for (Bitboard pawns = pawns_with_captures<Us>(board, targets); pawns; pawns &= pawns - 1) {
         const int s = lowest_bit(pawns);
-        Bitboard targets = white_pawn_captures[s] & enemies;
-        if (rank_of(s) == 6) {
-            if (!(board.all_piece & square_bit[s + 8])) add_promotions(list, n, 0, kind_promotion_queen, s, s + 8);
-            for (; targets; targets &= targets - 1) {
-                const int to = lowest_bit(targets);
+        Bitboard pawn_targets = Side<Us>::pawn_captures[s] & targets;
+        if (relative_rank<Us>(s) == 6) {
+            if (!(board.all_piece & square_bit[s + forward]))
+                add_promotions(list, n, 0, kind_promotion_queen, s, s + forward);
+            for (; pawn_targets; pawn_targets &= pawn_targets - 1) {
+                const int to = lowest_bit(pawn_targets);
                 add_promotions(list, n, victims[to], kind_capture_promotion_queen, s, to);
             }
         } else {
-            step_captures(list, n, targets, victims, s, PAWN);
+            step_captures(list, n, pawn_targets, victims, s, PAWN);
         }
-        if (board.taking_passage_yes == 1 && rank_of(s) == 4) {
+        if (board.taking_passage_yes == 1 && relative_rank<Us>(s) == 4) {
             const int e = board.taking_passage_y * 8 + board.taking_passage_x;
-            if ((e == s + 9 && file_of(s) != 7) || (e == s + 7 && file_of(s) != 0))
-                add(list, n, make_move_word(victims[e - 8], kind_taking_passage, s, e, PAWN), 5);
+            if ((e == s + forward + 1 && file_of(s) != 7) || (e == s + forward - 1 && file_of(s) != 0))
+                add(list, n, make_move_word(victims[e - forward], kind_taking_passage, s, e, PAWN), 5);
         }
     }
-    for_each_square(board.white_piece[KNIGHT],
-                    [&](int s) { step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT); });
-    slider_captures(list, n, board.all_piece, enemies, victims, board.white_piece);
-    if (board.white_piece[KING]) {
-        const int k = lowest_bit(board.white_piece[KING]);
-        step_captures(list, n, king_moves[k] & enemies, victims, k, KING);
+    for_each_square(own[KNIGHT], [&](int s) { step_captures(list, n, knight_moves[s] & targets, victims, s, KNIGHT); });
+    slider_captures(list, n, board.all_piece, targets, victims, own);
+    if (own[KING]) {
+        const int k = lowest_bit(own[KING]);
+        step_captures(list, n, king_moves[k] & targets, victims, k, KING);
     }
     list.capture_count = list.count = n;
 }
 
-void generate_captures_black(MoveList& list, const Board& board) {
-    uint8_t n = 0;
-    const Bitboard enemies = board.all_white_piece;
-    const uint8_t* victims = board.white_name_from_coord;
-    for (Bitboard pawns = black_pawns_with_captures(board, enemies); pawns; pawns &= pawns - 1) {
-        const int s = lowest_bit(pawns);
-        Bitboard targets = black_pawn_captures[s] & enemies;
-        if (rank_of(s) == 1) {
-            if (!(board.all_piece & square_bit[s - 8])) add_promotions(list, n, 0, kind_promotion_queen, s, s - 8);
-            for (; targets; targets &= targets - 1) {
-                const int to = lowest_bit(targets);
-                add_promotions(list, n, victims[to], kind_capture_promotion_queen, s, to);
-            }
-        } else {
-            step_captures(list, n, targets, victims, s, PAWN);
-        }
-        if (board.taking_passage_yes == 1 && rank_of(s) == 3) {
-            const int e = board.taking_passage_y * 8 + board.taking_passage_x;
-            if ((e == s - 9 && file_of(s) != 0) || (e == s - 7 && file_of(s) != 7))
-                add(list, n, make_move_word(victims[e + 8], kind_taking_passage, s, e, PAWN), 5);
-        }
-    }
-    for_each_square(board.black_piece[KNIGHT],
-                    [&](int s) { step_captures(list, n, knight_moves[s] & enemies, victims, s, KNIGHT); });
-    slider_captures(list, n, board.all_piece, enemies, victims, board.black_piece);
-    if (board.black_piece[KING]) {
-        const int k = lowest_bit(board.black_piece[KING]);
-        step_captures(list, n, king_moves[k] & enemies, victims, k, KING);
-    }
-    list.capture_count = list.count = n;
-}
+template void generate_captures<WHITE>(MoveList& list, const Board& board, Bitboard targets);
+template void generate_captures<BLACK>(MoveList& list, const Board& board, Bitboard targets);

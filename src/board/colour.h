@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/tables.h"
 
 template <uint8_t Us>
 struct Side;
@@ -27,6 +28,15 @@ struct Side<WHITE> {
     static const uint8_t* names(const Board& b) { return b.white_name_from_coord; }
     static uint16_t& material(Board& b) { return b.value_white_material; }
     static uint16_t material(const Board& b) { return b.value_white_material; }
+    static uint8_t& castling_queen_side(Board& b) { return b.castling_Q; }
+    static uint8_t castling_queen_side(const Board& b) { return b.castling_Q; }
+    static uint8_t& castling_king_side(Board& b) { return b.castling_K; }
+    static uint8_t castling_king_side(const Board& b) { return b.castling_K; }
+
+    // The squares a pawn of this colour captures from each square.
+    static constexpr const SquareTable& pawn_captures = white_pawn_captures;
+    // The squares of the enemy pawns that attack this colour's king on each square.
+    static constexpr const SquareTable& pawns_attacking_king = black_pawns_attacking;
 };
 
 template <>
@@ -45,8 +55,36 @@ struct Side<BLACK> {
     static const uint8_t* names(const Board& b) { return b.black_name_from_coord; }
     static uint16_t& material(Board& b) { return b.value_black_material; }
     static uint16_t material(const Board& b) { return b.value_black_material; }
+    static uint8_t& castling_queen_side(Board& b) { return b.castling_q; }
+    static uint8_t castling_queen_side(const Board& b) { return b.castling_q; }
+    static uint8_t& castling_king_side(Board& b) { return b.castling_k; }
+    static uint8_t castling_king_side(const Board& b) { return b.castling_k; }
+
+    static constexpr const SquareTable& pawn_captures = black_pawn_captures;
+    // Deliberate: not the mirror image of white's table. It starts at square 14, so a black king
+    // on a2..f2 finds no white pawn on the first rank attacking it, one on g2 or h2 does.
+    static constexpr const SquareTable& pawns_attacking_king = white_pawns_attacking;
 };
 
 // The colour that is not C.
 template <uint8_t C>
 constexpr uint8_t opponent = Side<C>::them;
+
+// The square of file `file` on C's home rank (a1 = 0 for white, a8 = 56 for black).
+template <uint8_t C>
+constexpr int home_square(int file) {
+    return 8 * Side<C>::back_rank + file;
+}
+
+// C's rank r counted from its home rank (0) towards the opponent's (7), as a rank index; the same
+// mapping turns a rank index into C's count.
+template <uint8_t C>
+constexpr int relative_rank_index(int r) {
+    return C == WHITE ? r : 7 - r;
+}
+
+// The rank of a square counted from C's home rank.
+template <uint8_t C>
+constexpr int relative_rank(int square) {
+    return relative_rank_index<C>(square >> 3);
+}

@@ -1,24 +1,47 @@
 // Pseudo-legal move generation. The capture generator resets the list and writes captures,
 // en passant captures and promotions with their sort keys; the quiet generator appends the
-// remaining moves behind them.
+// remaining moves behind them. The capture generator takes the squares whose pieces may be
+// captured: the opponent's whole occupancy, or a part of it for the capture search.
 #pragma once
 
 #include "board/board.h"
+#include "board/colour.h"
 #include "board/move.h"
 
-void generate_captures_white(MoveList& list, const Board& board);
-void generate_captures_black(MoveList& list, const Board& board);
+// For the side Us; defined for WHITE and BLACK.
+template <uint8_t Us>
+void generate_captures(MoveList& list, const Board& board, Bitboard targets);
+template <uint8_t Us>
+void generate_quiet(MoveList& list, const Board& board);
 
-void generate_quiet_white(MoveList& list, const Board& board);
-void generate_quiet_black(MoveList& list, const Board& board);
+extern template void generate_captures<WHITE>(MoveList& list, const Board& board, Bitboard targets);
+extern template void generate_captures<BLACK>(MoveList& list, const Board& board, Bitboard targets);
+extern template void generate_quiet<WHITE>(MoveList& list, const Board& board);
+extern template void generate_quiet<BLACK>(MoveList& list, const Board& board);
 
-// Captures followed by quiet moves for the side to move.
+// Captures followed by quiet moves for the side Us.
+template <uint8_t Us>
+inline void generate_moves(MoveList& list, const Board& board) {
+    generate_captures<Us>(list, board, Side<Side<Us>::them>::occupancy(board));
+    generate_quiet<Us>(list, board);
+}
+
+// The same for the side to move.
 inline void generate_all_moves(MoveList& list, const Board& board) {
-    if (board.colour_move == WHITE) {
-        generate_captures_white(list, board);
-        generate_quiet_white(list, board);
-    } else {
-        generate_captures_black(list, board);
-        generate_quiet_black(list, board);
-    }
+    if (board.colour_move == WHITE) generate_moves<WHITE>(list, board);
+    else generate_moves<BLACK>(list, board);
+}
+
+// The old names, for the search.
+inline void generate_captures_white(MoveList& list, const Board& board) {
+    generate_captures<WHITE>(list, board, board.all_black_piece);
+}
+inline void generate_captures_black(MoveList& list, const Board& board) {
+    generate_captures<BLACK>(list, board, board.all_white_piece);
+}
+inline void generate_quiet_white(MoveList& list, const Board& board) {
+    generate_quiet<WHITE>(list, board);
+}
+inline void generate_quiet_black(MoveList& list, const Board& board) {
+    generate_quiet<BLACK>(list, board);
 }

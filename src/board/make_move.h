@@ -7,23 +7,9 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/colour.h"
 #include "board/move.h"
 #include "board/tables.h"
-
-// The side to move and the en passant and castling fields as they were before the move. The
-// record is one aligned 8-byte word, read and written whole: a take-back writes it and the next
-// make reads it straight away, which the processor serves from its store queue only when the
-// read covers exactly what one write wrote.
-struct alignas(8) MoveUndo {
-    uint8_t colour_move;
-    uint8_t taking_passage_yes;
-    uint8_t taking_passage_x;
-    uint8_t taking_passage_y;
-    uint8_t castling_Q;
-    uint8_t castling_K;
-    uint8_t castling_q;
-    uint8_t castling_k;
-};
 
 // Steps shared by the four operations.
 namespace make_move_steps {
@@ -33,104 +19,68 @@ static_assert(sizeof(MoveUndo) == 8 && offsetof(Board, castling_k) - offsetof(Bo
               "the side to move, en passant and castling fields are consecutive bytes");
 inline void save_undo(const Board& board, MoveUndo& undo) { std::memcpy(&undo, &board.colour_move, sizeof undo); }
 
-// Moving a piece of one colour from one square to another, by its type on the from-square,
+// Moving a piece of colour C from one square to another, by its type on the from-square,
 // which it returns (the type now on the to-square, as the two squares always differ).
-inline uint8_t shift_white(Board& b, int from, int to) {
-    const uint8_t p = b.white_name_from_coord[from];
+template <uint8_t C>
+inline uint8_t shift_piece(Board& b, int from, int to) {
+    uint8_t* const names = Side<C>::names(b);
+    const uint8_t p = names[from];
     const Bitboard both = square_bit[from] | square_bit[to];
-    b.all_white_piece ^= both;
-    b.white_piece[p] ^= both;
-    b.white_name_from_coord[to] = p;
-    b.white_name_from_coord[from] = 0;
-    return p;
-}
-
-inline uint8_t shift_black(Board& b, int from, int to) {
-    const uint8_t p = b.black_name_from_coord[from];
-    const Bitboard both = square_bit[from] | square_bit[to];
-    b.all_black_piece ^= both;
-    b.black_piece[p] ^= both;
-    b.black_name_from_coord[to] = p;
-    b.black_name_from_coord[from] = 0;
+    Side<C>::occupancy(b) ^= both;
+    Side<C>::pieces(b)[p] ^= both;
+    names[to] = p;
+    names[from] = 0;
     return p;
 }
 
 // Taking a piece off the board, with its material.
-inline void remove_white(Board& b, int s) {
-    const uint8_t q = b.white_name_from_coord[s];
-    b.all_white_piece ^= square_bit[s];
-    b.white_piece[q] ^= square_bit[s];
-    b.value_white_material = static_cast<uint16_t>(b.value_white_material - piece_value[q]);
-    b.white_name_from_coord[s] = 0;
-}
-
-inline void remove_black(Board& b, int s) {
-    const uint8_t q = b.black_name_from_coord[s];
-    b.all_black_piece ^= square_bit[s];
-    b.black_piece[q] ^= square_bit[s];
-    b.value_black_material = static_cast<uint16_t>(b.value_black_material - piece_value[q]);
-    b.black_name_from_coord[s] = 0;
+template <uint8_t C>
+inline void remove_piece(Board& b, int s) {
+    uint8_t* const names = Side<C>::names(b);
+    const uint8_t q = names[s];
+    Side<C>::occupancy(b) ^= square_bit[s];
+    Side<C>::pieces(b)[q] ^= square_bit[s];
+    Side<C>::material(b) = static_cast<uint16_t>(Side<C>::material(b) - piece_value[q]);
+    names[s] = 0;
 }
 
 // Putting a piece of a given type on a square, without material.
-inline void put_white(Board& b, uint32_t type, int s) {
-    b.white_name_from_coord[s] = static_cast<uint8_t>(type);
-    b.white_piece[type] ^= square_bit[s];
-    b.all_white_piece ^= square_bit[s];
+template <uint8_t C>
+inline void put_piece(Board& b, uint32_t type, int s) {
+    Side<C>::names(b)[s] = static_cast<uint8_t>(type);
+    Side<C>::pieces(b)[type] ^= square_bit[s];
+    Side<C>::occupancy(b) ^= square_bit[s];
 }
 
-inline void put_black(Board& b, uint32_t type, int s) {
-    b.black_name_from_coord[s] = static_cast<uint8_t>(type);
-    b.black_piece[type] ^= square_bit[s];
-    b.all_black_piece ^= square_bit[s];
-}
-
-inline void take_white(Board& b, int s) {
-    const uint8_t q = b.white_name_from_coord[s];
-    b.all_white_piece ^= square_bit[s];
-    b.white_piece[q] ^= square_bit[s];
-    b.white_name_from_coord[s] = 0;
-}
-
-inline void take_black(Board& b, int s) {
-    const uint8_t q = b.black_name_from_coord[s];
-    b.all_black_piece ^= square_bit[s];
-    b.black_piece[q] ^= square_bit[s];
-    b.black_name_from_coord[s] = 0;
+// Taking a piece off the board, without material.
+template <uint8_t C>
+inline void take_piece(Board& b, int s) {
+    uint8_t* const names = Side<C>::names(b);
+    const uint8_t q = names[s];
+    Side<C>::occupancy(b) ^= square_bit[s];
+    Side<C>::pieces(b)[q] ^= square_bit[s];
+    names[s] = 0;
 }
 
 inline void add_material(uint16_t& sum, int amount) { sum = static_cast<uint16_t>(sum + amount); }
 
 // Rights lost when the mover's king or rook of type p leaves its square.
-inline void white_rights_after_move(Board& b, uint8_t p, int from) {
+template <uint8_t C>
+inline void rights_after_move(Board& b, uint8_t p, int from) {
     if (p == KING) {
-        b.castling_Q = b.castling_K = 0;
+        Side<C>::castling_queen_side(b) = Side<C>::castling_king_side(b) = 0;
     } else if (p == ROOK) {
-        if (from == 0) b.castling_Q = 0;
-        if (from == 7) b.castling_K = 0;
+        if (from == home_square<C>(0)) Side<C>::castling_queen_side(b) = 0;
+        if (from == home_square<C>(7)) Side<C>::castling_king_side(b) = 0;
     }
 }
 
-inline void black_rights_after_move(Board& b, uint8_t p, int from) {
-    if (p == KING) {
-        b.castling_q = b.castling_k = 0;
-    } else if (p == ROOK) {
-        if (from == 56) b.castling_q = 0;
-        if (from == 63) b.castling_k = 0;
-    }
-}
-
-// A rook captured on its home square takes the opponent's right with it.
-inline void black_rights_after_capture(Board& b, uint32_t captured, int to) {
+// A rook of colour C captured on its home square takes C's right with it.
+template <uint8_t C>
+inline void rights_after_capture(Board& b, uint32_t captured, int to) {
     if (captured != ROOK) return;
-    if (to == 56) b.castling_q = 0;
-    if (to == 63) b.castling_k = 0;
-}
-
-inline void white_rights_after_capture(Board& b, uint32_t captured, int to) {
-    if (captured != ROOK) return;
-    if (to == 0) b.castling_Q = 0;
-    if (to == 7) b.castling_K = 0;
+    if (to == home_square<C>(0)) Side<C>::castling_queen_side(b) = 0;
+    if (to == home_square<C>(7)) Side<C>::castling_king_side(b) = 0;
 }
 
 // Taking a move back restores the en passant and castling fields of the undo record as a whole,
@@ -147,63 +97,70 @@ inline void restore_undo(Board& board, const MoveUndo& undo, uint8_t mover) {
 
 }  // namespace make_move_steps
 
-// The operations on a move word. A caller that keeps the word in hand (perft) passes it, so
-// that the take-back does not read it again from the list after the make's stores.
-inline void make_white(Board& b, Move m, MoveUndo& undo) {
+// The operations on a move word, for the mover Us. A caller that keeps the word in hand (perft)
+// passes it, so that the take-back does not read it again from the list after the make's stores.
+// They are always inlined where they are called: each is above the inliner's size limits, which
+// it lets pass only for a function with a single caller, and perft calls each from two places
+// (its checked and its plain count).
+template <uint8_t Us>
+[[gnu::always_inline]] inline void make_move(Board& b, Move m, MoveUndo& undo) {
     using namespace make_move_steps;
+    constexpr uint8_t Them = Side<Us>::them;
+    constexpr int forward = Side<Us>::forward;
     const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
     const uint32_t captured = move_captured(m), kind = move_kind(m);
     save_undo(b, undo);
-    b.colour_move = BLACK;
+    b.colour_move = Them;
     b.taking_passage_yes = 0;
     switch (kind) {
     case kind_quiet: {
-        const uint8_t p = shift_white(b, from, to);
-        if (p == PAWN && to - from == 16) {
+        const uint8_t p = shift_piece<Us>(b, from, to);
+        if (p == PAWN && to - from == 2 * forward) {
+            const int passed = from + forward;
             b.taking_passage_yes = 1;
-            b.taking_passage_x = static_cast<uint8_t>(from & 7);
-            b.taking_passage_y = static_cast<uint8_t>((from + 8) >> 3);
+            b.taking_passage_x = static_cast<uint8_t>(passed & 7);
+            b.taking_passage_y = static_cast<uint8_t>(passed >> 3);
         }
-        white_rights_after_move(b, p, from);
+        rights_after_move<Us>(b, p, from);
         break;
     }
     case kind_capture:
-        remove_black(b, to);
-        white_rights_after_move(b, shift_white(b, from, to), from);
-        black_rights_after_capture(b, captured, to);
+        remove_piece<Them>(b, to);
+        rights_after_move<Us>(b, shift_piece<Us>(b, from, to), from);
+        rights_after_capture<Them>(b, captured, to);
         break;
     case kind_castling_queen_side:
-        shift_white(b, from, to);
-        shift_white(b, 0, 3);
-        b.castling_Q = b.castling_K = 0;
+        shift_piece<Us>(b, from, to);
+        shift_piece<Us>(b, home_square<Us>(0), home_square<Us>(3));
+        Side<Us>::castling_queen_side(b) = Side<Us>::castling_king_side(b) = 0;
         break;
     case kind_castling_king_side:
-        shift_white(b, from, to);
-        shift_white(b, 7, 5);
-        b.castling_Q = b.castling_K = 0;
+        shift_piece<Us>(b, from, to);
+        shift_piece<Us>(b, home_square<Us>(7), home_square<Us>(5));
+        Side<Us>::castling_queen_side(b) = Side<Us>::castling_king_side(b) = 0;
         break;
     case kind_taking_passage:
-        shift_white(b, from, to);
-        take_black(b, to - 8);
-        add_material(b.value_black_material, -100);
+        shift_piece<Us>(b, from, to);
+        take_piece<Them>(b, to - forward);
+        add_material(Side<Them>::material(b), -100);
         break;
     case kind_promotion_knight:
     case kind_promotion_bishop:
     case kind_promotion_rook:
     case kind_promotion_queen:
-        take_white(b, from);
-        put_white(b, kind - 10, to);
-        add_material(b.value_white_material, piece_value[kind - 10] - 100);
+        take_piece<Us>(b, from);
+        put_piece<Us>(b, promotion_piece(kind), to);
+        add_material(Side<Us>::material(b), piece_value[promotion_piece(kind)] - 100);
         break;
     case kind_capture_promotion_knight:
     case kind_capture_promotion_bishop:
     case kind_capture_promotion_rook:
     case kind_capture_promotion_queen:
-        remove_black(b, to);
-        take_white(b, from);
-        put_white(b, kind - 20, to);
-        add_material(b.value_white_material, piece_value[kind - 20] - 100);
-        black_rights_after_capture(b, captured, to);
+        remove_piece<Them>(b, to);
+        take_piece<Us>(b, from);
+        put_piece<Us>(b, promotion_piece(kind), to);
+        add_material(Side<Us>::material(b), piece_value[promotion_piece(kind)] - 100);
+        rights_after_capture<Them>(b, captured, to);
         break;
     default:
         break;
@@ -211,112 +168,52 @@ inline void make_white(Board& b, Move m, MoveUndo& undo) {
     b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
-inline void make_black(Board& b, Move m, MoveUndo& undo) {
+template <uint8_t Us>
+[[gnu::always_inline]] inline void unmake_move(Board& b, Move m, const MoveUndo& undo) {
     using namespace make_move_steps;
+    constexpr uint8_t Them = Side<Us>::them;
     const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
     const uint32_t captured = move_captured(m), kind = move_kind(m);
-    save_undo(b, undo);
-    b.colour_move = WHITE;
-    b.taking_passage_yes = 0;
-    switch (kind) {
-    case kind_quiet: {
-        const uint8_t p = shift_black(b, from, to);
-        if (p == PAWN && to - from == -16) {
-            b.taking_passage_yes = 1;
-            b.taking_passage_x = static_cast<uint8_t>((from - 8) & 7);
-            b.taking_passage_y = static_cast<uint8_t>((from - 8) >> 3);
-        }
-        black_rights_after_move(b, p, from);
-        break;
-    }
-    case kind_capture:
-        remove_white(b, to);
-        black_rights_after_move(b, shift_black(b, from, to), from);
-        white_rights_after_capture(b, captured, to);
-        break;
-    case kind_castling_queen_side:
-        shift_black(b, from, to);
-        shift_black(b, 56, 59);
-        b.castling_q = b.castling_k = 0;
-        break;
-    case kind_castling_king_side:
-        shift_black(b, from, to);
-        shift_black(b, 63, 61);
-        b.castling_q = b.castling_k = 0;
-        break;
-    case kind_taking_passage:
-        shift_black(b, from, to);
-        take_white(b, to + 8);
-        add_material(b.value_white_material, -100);
-        break;
-    case kind_promotion_knight:
-    case kind_promotion_bishop:
-    case kind_promotion_rook:
-    case kind_promotion_queen:
-        take_black(b, from);
-        put_black(b, kind - 10, to);
-        add_material(b.value_black_material, piece_value[kind - 10] - 100);
-        break;
-    case kind_capture_promotion_knight:
-    case kind_capture_promotion_bishop:
-    case kind_capture_promotion_rook:
-    case kind_capture_promotion_queen:
-        remove_white(b, to);
-        take_black(b, from);
-        put_black(b, kind - 20, to);
-        add_material(b.value_black_material, piece_value[kind - 20] - 100);
-        white_rights_after_capture(b, captured, to);
-        break;
-    default:
-        break;
-    }
-    b.all_piece = b.all_white_piece | b.all_black_piece;
-}
-
-inline void unmake_white(Board& b, Move m, const MoveUndo& undo) {
-    using namespace make_move_steps;
-    const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
-    const uint32_t captured = move_captured(m), kind = move_kind(m);
-    restore_undo(b, undo, WHITE);
+    restore_undo(b, undo, Us);
     switch (kind) {
     case kind_quiet:
-        shift_white(b, to, from);
+        shift_piece<Us>(b, to, from);
         break;
     case kind_capture:
-        shift_white(b, to, from);
-        put_black(b, captured, to);
-        add_material(b.value_black_material, piece_value[captured]);
+        shift_piece<Us>(b, to, from);
+        put_piece<Them>(b, captured, to);
+        add_material(Side<Them>::material(b), piece_value[captured]);
         break;
     case kind_castling_queen_side:
-        shift_white(b, to, from);
-        shift_white(b, 3, 0);
+        shift_piece<Us>(b, to, from);
+        shift_piece<Us>(b, home_square<Us>(3), home_square<Us>(0));
         break;
     case kind_castling_king_side:
-        shift_white(b, to, from);
-        shift_white(b, 5, 7);
+        shift_piece<Us>(b, to, from);
+        shift_piece<Us>(b, home_square<Us>(5), home_square<Us>(7));
         break;
     case kind_taking_passage:
-        shift_white(b, to, from);
-        put_black(b, captured, to - 8);
-        add_material(b.value_black_material, 100);
+        shift_piece<Us>(b, to, from);
+        put_piece<Them>(b, captured, to - Side<Us>::forward);
+        add_material(Side<Them>::material(b), 100);
         break;
     case kind_promotion_knight:
     case kind_promotion_bishop:
     case kind_promotion_rook:
     case kind_promotion_queen:
-        add_material(b.value_white_material, -(piece_value[b.white_name_from_coord[to]] - 100));
-        take_white(b, to);
-        put_white(b, PAWN, from);
+        add_material(Side<Us>::material(b), -(piece_value[Side<Us>::names(b)[to]] - 100));
+        take_piece<Us>(b, to);
+        put_piece<Us>(b, PAWN, from);
         break;
     case kind_capture_promotion_knight:
     case kind_capture_promotion_bishop:
     case kind_capture_promotion_rook:
     case kind_capture_promotion_queen:
-        add_material(b.value_white_material, -(piece_value[b.white_name_from_coord[to]] - 100));
-        take_white(b, to);
-        put_white(b, PAWN, from);
-        put_black(b, captured, to);
-        add_material(b.value_black_material, piece_value[captured]);
+        add_material(Side<Us>::material(b), -(piece_value[Side<Us>::names(b)[to]] - 100));
+        take_piece<Us>(b, to);
+        put_piece<Us>(b, PAWN, from);
+        put_piece<Them>(b, captured, to);
+        add_material(Side<Them>::material(b), piece_value[captured]);
         break;
     default:
         break;
@@ -324,70 +221,16 @@ inline void unmake_white(Board& b, Move m, const MoveUndo& undo) {
     b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
-inline void unmake_black(Board& b, Move m, const MoveUndo& undo) {
-    using namespace make_move_steps;
-    const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
-    const uint32_t captured = move_captured(m), kind = move_kind(m);
-    restore_undo(b, undo, BLACK);
-    switch (kind) {
-    case kind_quiet:
-        shift_black(b, to, from);
-        break;
-    case kind_capture:
-        shift_black(b, to, from);
-        put_white(b, captured, to);
-        add_material(b.value_white_material, piece_value[captured]);
-        break;
-    case kind_castling_queen_side:
-        shift_black(b, to, from);
-        shift_black(b, 59, 56);
-        break;
-    case kind_castling_king_side:
-        shift_black(b, to, from);
-        shift_black(b, 61, 63);
-        break;
-    case kind_taking_passage:
-        shift_black(b, to, from);
-        put_white(b, captured, to + 8);
-        add_material(b.value_white_material, 100);
-        break;
-    case kind_promotion_knight:
-    case kind_promotion_bishop:
-    case kind_promotion_rook:
-    case kind_promotion_queen:
-        add_material(b.value_black_material, -(piece_value[b.black_name_from_coord[to]] - 100));
-        take_black(b, to);
-        put_black(b, PAWN, from);
-        break;
-    case kind_capture_promotion_knight:
-    case kind_capture_promotion_bishop:
-    case kind_capture_promotion_rook:
-    case kind_capture_promotion_queen:
-        add_material(b.value_black_material, -(piece_value[b.black_name_from_coord[to]] - 100));
-        take_black(b, to);
-        put_black(b, PAWN, from);
-        put_white(b, captured, to);
-        add_material(b.value_white_material, piece_value[captured]);
-        break;
-    default:
-        break;
-    }
-    b.all_piece = b.all_white_piece | b.all_black_piece;
-}
-
-// The operations by list index, as the search calls them.
+// The old names by list index, for the search, the capture search and the position command.
 inline void make_move_white(Board& b, const uint8_t& index, MoveUndo& undo, const Move* moves) {
-    make_white(b, moves[index], undo);
+    make_move<WHITE>(b, moves[index], undo);
 }
-
 inline void make_move_black(Board& b, const uint8_t& index, MoveUndo& undo, const Move* moves) {
-    make_black(b, moves[index], undo);
+    make_move<BLACK>(b, moves[index], undo);
 }
-
 inline void unmake_move_white(Board& b, const uint8_t& index, const MoveUndo& undo, const Move* moves) {
-    unmake_white(b, moves[index], undo);
+    unmake_move<WHITE>(b, moves[index], undo);
 }
-
 inline void unmake_move_black(Board& b, const uint8_t& index, const MoveUndo& undo, const Move* moves) {
-    unmake_black(b, moves[index], undo);
+    unmake_move<BLACK>(b, moves[index], undo);
 }

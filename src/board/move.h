@@ -1,4 +1,5 @@
-// The 32-bit move word and the fixed-size move list.
+// The 32-bit move word, the fixed-size move list, the record a move's take-back needs, and the
+// longest line of moves.
 //   bits 0-5 captured type, 6-11 kind, 12-17 from, 18-23 to, 24-26 moving piece type.
 #pragma once
 
@@ -28,6 +29,10 @@ inline uint32_t move_from(Move m) { return (m >> 12) & 63; }
 inline uint32_t move_to(Move m) { return (m >> 18) & 63; }
 inline uint32_t move_piece(Move m) { return (m >> 24) & 7; }
 
+// The type a promotion kind promotes to: the plain promotions are 10 above it, the captures with
+// promotion 20 above it.
+constexpr uint32_t promotion_piece(uint32_t kind) { return kind >= 16 ? kind - 20 : kind - 10; }
+
 inline Move make_move_word(uint32_t captured, uint32_t kind, uint32_t from, uint32_t to, uint32_t piece) {
     return captured | kind << 6 | from << 12 | to << 18 | piece << 24;
 }
@@ -38,3 +43,20 @@ struct MoveList {
     uint8_t capture_count;   // entries 0 .. capture_count - 1 come from the capture generator
     uint8_t count;
 };
+
+// The side to move and the en passant and castling fields as they were before the move. The
+// record is one aligned 8-byte word, read and written whole: a take-back writes it and the next
+// make reads it straight away, which the processor serves from its store queue only when the
+// read covers exactly what one write wrote.
+struct alignas(8) MoveUndo {
+    uint8_t colour_move;
+    uint8_t taking_passage_yes;
+    uint8_t taking_passage_x;
+    uint8_t taking_passage_y;
+    uint8_t castling_Q;
+    uint8_t castling_K;
+    uint8_t castling_q;
+    uint8_t castling_k;
+};
+
+constexpr int max_ply = 100;  // arrays indexed by ply hold plies 0..max_ply

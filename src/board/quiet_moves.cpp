@@ -1,6 +1,7 @@
 // Quiet move generation, appended behind the captures: king steps, castling, queens, rooks,
 // bishops, knights, pawn pushes (promotions come from the capture generator).
 #include "board/attacks.h"
+#include "board/colour.h"
 #include "board/generate.h"
 #include "board/tables.h"
 
@@ -52,48 +53,42 @@ constexpr Bitboard bits(int a, int b, int c) { return square_bit[a] | square_bit
 
 }  // namespace
 
-void generate_quiet_white(MoveList& list, const Board& board) {
+template <uint8_t Us>
+void generate_quiet(MoveList& list, const Board& board) {
+    constexpr uint8_t Them = Side<Us>::them;
+    constexpr int forward = Side<Us>::forward;
     uint8_t n = list.count;
-    if (board.white_piece[KING]) {
-        const int k = lowest_bit(board.white_piece[KING]);
+    const Bitboard* own = Side<Us>::pieces(board);
+    if (own[KING]) {
+        const int k = lowest_bit(own[KING]);
         step_moves(list, n, king_moves[k] & ~board.all_piece, k, KING);
-        if (board.castling_Q && empty(board, bits(1, 2, 3)) && !castling_square_attacked_by_black(2, board) &&
-            !castling_square_attacked_by_black(3, board) && !castling_square_attacked_by_black(4, board))
-            add_castling(list, n, kind_castling_queen_side, k, 2);
-        if (board.castling_K && empty(board, bits(5, 6)) && !castling_square_attacked_by_black(4, board) &&
-            !castling_square_attacked_by_black(5, board) && !castling_square_attacked_by_black(6, board))
-            add_castling(list, n, kind_castling_king_side, k, 6);
+        const int a = home_square<Us>(0);  // the corner on the queen side
+        if (Side<Us>::castling_queen_side(board) && empty(board, bits(a + 1, a + 2, a + 3)) &&
+            !castling_square_attacked_by<Them>(a + 2, board) && !castling_square_attacked_by<Them>(a + 3, board) &&
+            !castling_square_attacked_by<Them>(a + 4, board))
+            add_castling(list, n, kind_castling_queen_side, k, a + 2);
+        if (Side<Us>::castling_king_side(board) && empty(board, bits(a + 5, a + 6)) &&
+            !castling_square_attacked_by<Them>(a + 4, board) && !castling_square_attacked_by<Them>(a + 5, board) &&
+            !castling_square_attacked_by<Them>(a + 6, board))
+            add_castling(list, n, kind_castling_king_side, k, a + 6);
     }
-    slider_moves(list, n, board.all_piece, board.white_piece);
-    for_each_square(board.white_piece[KNIGHT],
-                    [&](int s) { step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT); });
-    for_each_square(board.white_piece[PAWN], [&](int s) {
-        if (rank_of(s) >= 6 || !empty(board, square_bit[s + 8])) return;  // rank 7 pushes are promotions
-        add_quiet(list, n, s, s + 8, PAWN);
-        if (rank_of(s) == 1 && empty(board, square_bit[s + 16])) add_quiet(list, n, s, s + 16, PAWN);
+    slider_moves(list, n, board.all_piece, own);
+    for_each_square(own[KNIGHT], [&](int s) { step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT); });
+    for_each_square(own[PAWN], [&](int s) {
+        // Pushes from the seventh rank are promotions, listed with the captures.
+        if (relative_rank<Us>(s) >= 6 || !empty(board, square_bit[s + forward])) return;
+        const bool double_push = relative_rank<Us>(s) == 1 && empty(board, square_bit[s + 2 * forward]);
+        if constexpr (Us == WHITE) {
+            add_quiet(list, n, s, s + forward, PAWN);
+            if (double_push) add_quiet(list, n, s, s + 2 * forward, PAWN);
+        } else {
+            // Deliberate: black lists its double push before its single push.
+            if (double_push) add_quiet(list, n, s, s + 2 * forward, PAWN);
+            add_quiet(list, n, s, s + forward, PAWN);
+        }
     });
     list.count = n;
 }
 
-void generate_quiet_black(MoveList& list, const Board& board) {
-    uint8_t n = list.count;
-    if (board.black_piece[KING]) {
-        const int k = lowest_bit(board.black_piece[KING]);
-        step_moves(list, n, king_moves[k] & ~board.all_piece, k, KING);
-        if (board.castling_q && empty(board, bits(57, 58, 59)) && !castling_square_attacked_by_white(58, board) &&
-            !castling_square_attacked_by_white(59, board) && !castling_square_attacked_by_white(60, board))
-            add_castling(list, n, kind_castling_queen_side, k, 58);
-        if (board.castling_k && empty(board, bits(61, 62)) && !castling_square_attacked_by_white(60, board) &&
-            !castling_square_attacked_by_white(61, board) && !castling_square_attacked_by_white(62, board))
-            add_castling(list, n, kind_castling_king_side, k, 62);
-    }
-    slider_moves(list, n, board.all_piece, board.black_piece);
-    for_each_square(board.black_piece[KNIGHT],
-                    [&](int s) { step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT); });
-    for_each_square(board.black_piece[PAWN], [&](int s) {
-        if (rank_of(s) <= 1 || !empty(board, square_bit[s - 8])) return;  // rank 2 pushes are promotions
-        if (rank_of(s) == 6 && empty(board, square_bit[s - 16])) add_quiet(list, n, s, s - 16, PAWN);
-        add_quiet(list, n, s, s - 8, PAWN);
-    });
-    list.count = n;
-}
+template void generate_quiet<WHITE>(MoveList& list, const Board& board);
+template void generate_quiet<BLACK>(MoveList& list, const Board& board);

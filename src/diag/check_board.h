@@ -1,5 +1,5 @@
 // Compares a board with the snapshot taken before a root move loop and prints a line for every
-// field that differs (saved_opponent_piece excepted).
+// field that differs.
 #pragma once
 
 #include "board/board.h"

@@ -42,19 +42,18 @@ int32_t quiesce_white(SearchState& state, Board& board, int32_t alpha, int32_t b
         return best;
     }
 
-    board.saved_opponent_piece = board.all_black_piece;
+    Bitboard targets = board.all_black_piece;
     if (sp < alpha - pawn_margin) {
-        board.all_black_piece &= ~board.black_piece[PAWN];
+        targets &= ~board.black_piece[PAWN];
         if (sp < alpha - minor_margin) {
-            board.all_black_piece &= ~(board.black_piece[KNIGHT] | board.black_piece[BISHOP]);
-            if (sp < alpha - rook_margin) board.all_black_piece &= ~board.black_piece[ROOK];
+            targets &= ~(board.black_piece[KNIGHT] | board.black_piece[BISHOP]);
+            if (sp < alpha - rook_margin) targets &= ~board.black_piece[ROOK];
         }
         best = sp + pawn_margin;
     }
     const int32_t initial_best = best;
     MoveList list;
-    generate_captures_white(list, board);
-    board.all_black_piece = board.saved_opponent_piece;
+    generate_captures<WHITE>(list, board, targets);
     sort_captures(list);
 
     MoveUndo undo;
@@ -100,19 +99,18 @@ int32_t quiesce_black(SearchState& state, Board& board, int32_t alpha, int32_t b
         return best;
     }
 
-    board.saved_opponent_piece = board.all_white_piece;
+    Bitboard targets = board.all_white_piece;
     if (sp > beta + pawn_margin) {
-        board.all_white_piece &= ~board.white_piece[PAWN];
+        targets &= ~board.white_piece[PAWN];
         if (sp > beta + minor_margin) {
-            board.all_white_piece &= ~(board.white_piece[KNIGHT] | board.white_piece[BISHOP]);
-            if (sp > beta + rook_margin) board.all_white_piece &= ~board.white_piece[ROOK];
+            targets &= ~(board.white_piece[KNIGHT] | board.white_piece[BISHOP]);
+            if (sp > beta + rook_margin) targets &= ~board.white_piece[ROOK];
         }
         best = sp - pawn_margin;
     }
     const int32_t initial_best = best;
     MoveList list;
-    generate_captures_black(list, board);
-    board.all_white_piece = board.saved_opponent_piece;
+    generate_captures<BLACK>(list, board, targets);
     sort_captures(list);
 
     MoveUndo undo;

@@ -1,5 +1,6 @@
 // Quiescence search: captures and promotions only, stand-pat on the static score, delta pruning
-// by taking whole kinds of targets out of the opponent's occupancy, king captures scored as mates.
+// by leaving whole kinds of targets out of the squares the capture generator may take on, king
+// captures scored as mates.
 #pragma once
 
 #include <cstdint>

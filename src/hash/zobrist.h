@@ -4,10 +4,8 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "board/make_move.h"
 #include "board/move.h"
 
-constexpr int max_ply = 100;          // arrays indexed by ply hold plies 0..max_ply
 
 struct ZobristKeys {
     uint64_t piece_keys[2][7][64];  // [colour: 0 black, 1 white][piece type][square]
@@ -72,13 +70,13 @@ inline void update_hash_key(const ZobristKeys& keys, uint8_t colour, const uint8
     case kind_promotion_bishop:
     case kind_promotion_rook:
     case kind_promotion_queen:
-        key ^= own_keys[piece][from] ^ own_keys[kind - 10][to];
+        key ^= own_keys[piece][from] ^ own_keys[promotion_piece(kind)][to];
         break;
     case kind_capture_promotion_knight:
     case kind_capture_promotion_bishop:
     case kind_capture_promotion_rook:
     case kind_capture_promotion_queen:
-        key ^= own_keys[piece][from] ^ own_keys[kind - 20][to] ^ opp_keys[captured][to];
+        key ^= own_keys[piece][from] ^ own_keys[promotion_piece(kind)][to] ^ opp_keys[captured][to];
         break;
     default:
         break;

@@ -18,13 +18,11 @@ void move_text(OutputLine& out, Move move, MoveStyle style) {
     switch (style) {
     case MoveStyle::info_line:
         if (kind == kind_taking_passage) break;
-        if (kind >= 10 && kind <= 15) out.character(piece_letter(kind - 10));
-        else if (kind >= 16) out.character(piece_letter(kind - 20));
+        if (kind >= 10) out.character(piece_letter(promotion_piece(kind)));
         else out.character(' ');
         break;
     case MoveStyle::iteration_line:
-        if (kind >= 6 && kind <= 15) out.character(piece_letter(kind - 10));
-        else if (kind >= 16) out.character(piece_letter(kind - 20));
+        if (kind >= 6) out.character(piece_letter(promotion_piece(kind)));
         break;
     case MoveStyle::currmove:
         break;

@@ -8,8 +8,8 @@ namespace {
 struct KingCase {
     const char* what;
     const char* fen;
-    uint8_t white_attacked;  // expected white_king_attacked
-    uint8_t black_attacked;  // expected black_king_attacked
+    uint8_t white_attacked;  // expected king_attacked<WHITE>
+    uint8_t black_attacked;  // expected king_attacked<BLACK>
 };
 
 const KingCase king_cases[] = {
@@ -48,8 +48,8 @@ TEST(KingAttacked, ReturnsTheFirstAttackerType) {
     ensure_keys();
     for (const KingCase& c : king_cases) {
         const Board b = board_from_fen(c.fen);
-        EXPECT_EQ(white_king_attacked(b), c.white_attacked) << c.what;
-        EXPECT_EQ(black_king_attacked(b), c.black_attacked) << c.what;
+        EXPECT_EQ(king_attacked<WHITE>(b), c.white_attacked) << c.what;
+        EXPECT_EQ(king_attacked<BLACK>(b), c.black_attacked) << c.what;
     }
 }
 
@@ -59,7 +59,7 @@ TEST(CastlingSquares, AttackersOfEachPathSquare) {
     struct Case {
         const char* what;
         const char* fen;
-        bool rank_one;       // tested with castling_square_attacked_by_black on rank 1, else by white on rank 8
+        bool rank_one;       // tested with castling_square_attacked_by<BLACK> on rank 1, else by white on rank 8
         uint8_t expected[5];  // c, d, e, f, g
     };
     const Case cases[] = {
@@ -78,8 +78,8 @@ TEST(CastlingSquares, AttackersOfEachPathSquare) {
         const Board b = board_from_fen(c.fen);
         for (int file = 2; file <= 6; ++file) {
             const int square = c.rank_one ? file : 56 + file;
-            const uint8_t got = c.rank_one ? castling_square_attacked_by_black(square, b)
-                                           : castling_square_attacked_by_white(square, b);
+            const uint8_t got = c.rank_one ? castling_square_attacked_by<BLACK>(square, b)
+                                           : castling_square_attacked_by<WHITE>(square, b);
             EXPECT_EQ(got, c.expected[file - 2]) << c.what << ", file " << static_cast<char>('a' + file);
         }
     }
@@ -100,10 +100,10 @@ TEST(CheckExtension, AddsOnePlyOnlyWhenInCheck) {
     };
     for (const Case& c : cases) {
         const Board b = board_from_fen(c.fen);
-        uint8_t new_depth = 9, in_check = 7;
-        if (c.white) extend_if_white_in_check(b, 5, new_depth, in_check);
-        else extend_if_black_in_check(b, 5, new_depth, in_check);
-        EXPECT_EQ(in_check, c.check ? 1 : 0) << c.fen;
+        uint8_t new_depth = 9;
+        const bool in_check =
+            c.white ? extend_if_in_check<WHITE>(b, 5, new_depth) : extend_if_in_check<BLACK>(b, 5, new_depth);
+        EXPECT_EQ(in_check, c.check) << c.fen;
         EXPECT_EQ(new_depth, c.check ? 6 : 9) << c.fen;
     }
 }

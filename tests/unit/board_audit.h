@@ -98,22 +98,20 @@ inline std::string walk_moves(Board& board, int depth, uint64_t& made, bool king
         const Board before = board;
         const std::string here = line + move_text(list.moves[i]) + " ";
         MoveUndo undo;
-        if (mover == WHITE) make_move_white(board, i, undo, list.moves);
-        else make_move_black(board, i, undo, list.moves);
+        make_for(mover, board, list.moves[i], undo);
         ++made;
         update_hash_key(zobrist, mover, i, list.moves, board, undo);
         const bool kings = kings_in_place && move_captured(list.moves[i]) != KING;
         std::string fault = board_audit(board, kings);
         if (!fault.empty()) return "after " + here + ": " + fault;
-        const bool legal = mover == WHITE ? !white_king_attacked(board) : !black_king_attacked(board);
+        const bool legal = !king_attacked_for(mover, board);
         if (legal && depth > 1) {
             fault = walk_moves(board, depth - 1, made, kings, here);
             if (!fault.empty()) return fault;
         }
-        if (mover == WHITE) unmake_move_white(board, i, undo, list.moves);
-        else unmake_move_black(board, i, undo, list.moves);
+        unmake_for(mover, board, list.moves[i], undo);
         board.hash_key = before.hash_key;
-        if (!same_position(before, board) || before.saved_opponent_piece != board.saved_opponent_piece)
+        if (!same_position(before, board))
             return "taking back " + here + "left " + board_differences(before, board);
     }
     return "";

@@ -61,18 +61,15 @@ TEST(Board, ClearBoardZeroesEveryField) {
     EXPECT_EQ(b.colour_move, BLACK);  // an empty board has black to move
 }
 
-TEST(Board, CopyBoardKeepsTheDestinationsScratchWord) {
+TEST(Board, CopyBoardCopiesEveryField) {
     ensure_keys();
-    Board source = board_from_fen("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6");
-    source.saved_opponent_piece = 0x5555ULL;
-    Board destination{};
-    destination.saved_opponent_piece = 0x00F0F0F000000001ULL;
+    const Board source = board_from_fen("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6");
+    Board destination;
+    std::memset(&destination, 0xA5, sizeof destination);
     destination.value_white_material = 77;
 
     copy_board(destination, source);
 
-    EXPECT_EQ(destination.saved_opponent_piece, 0x00F0F0F000000001ULL);
-    destination.saved_opponent_piece = source.saved_opponent_piece;
     EXPECT_EQ(board_differences(destination, source), "");
 }
 

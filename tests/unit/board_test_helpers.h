@@ -5,14 +5,14 @@
 #include <sstream>
 #include <string>
 
+#include "board/attacks.h"
 #include "board/board.h"
 #include "board/generate.h"
 #include "board/make_move.h"
 #include "board/move.h"
 #include "test_support.h"
 
-// The names of the fields in which two boards differ, empty when they agree everywhere
-// (saved_opponent_piece included).
+// The names of the fields in which two boards differ, empty when they agree everywhere.
 inline std::string board_differences(const Board& a, const Board& b) {
     std::ostringstream out;
     auto field = [&out](const char* name, uint64_t x, uint64_t y) {
@@ -40,8 +40,22 @@ inline std::string board_differences(const Board& a, const Board& b) {
     field("hash_key", a.hash_key, b.hash_key);
     field("value_white_material", a.value_white_material, b.value_white_material);
     field("value_black_material", a.value_black_material, b.value_black_material);
-    field("saved_opponent_piece", a.saved_opponent_piece, b.saved_opponent_piece);
     return out.str();
+}
+
+// Make, take-back and the attack test on the mover's king for a colour known only at run time.
+inline void make_for(uint8_t mover, Board& board, Move m, MoveUndo& undo) {
+    if (mover == WHITE) make_move<WHITE>(board, m, undo);
+    else make_move<BLACK>(board, m, undo);
+}
+
+inline void unmake_for(uint8_t mover, Board& board, Move m, const MoveUndo& undo) {
+    if (mover == WHITE) unmake_move<WHITE>(board, m, undo);
+    else unmake_move<BLACK>(board, m, undo);
+}
+
+inline uint8_t king_attacked_for(uint8_t colour, const Board& board) {
+    return colour == WHITE ? king_attacked<WHITE>(board) : king_attacked<BLACK>(board);
 }
 
 // Index of the first entry named `name` ("e2e4"), restricted to one kind when kind is non-zero;
@@ -67,15 +81,11 @@ struct MovePlayer {
         if (i < 0) return false;
         index = static_cast<uint8_t>(i);
         mover = board.colour_move;
-        if (mover == WHITE) make_move_white(board, index, undo, list.moves);
-        else make_move_black(board, index, undo, list.moves);
+        make_for(mover, board, list.moves[index], undo);
         return true;
     }
 
-    void unmake(Board& board) const {
-        if (mover == WHITE) unmake_move_white(board, index, undo, list.moves);
-        else unmake_move_black(board, index, undo, list.moves);
-    }
+    void unmake(Board& board) const { unmake_for(mover, board, list.moves[index], undo); }
 
     Move move() const { return list.moves[index]; }
 };

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -46,8 +47,15 @@ TEST_F(CheckBoard, SquareMapEntryCarriesItsIndex) {
     EXPECT_EQ(check(), "white test_black_name_from_coord[k] = bitboard->black_name_from_coord[k]12\n");
 }
 
-TEST_F(CheckBoard, ScratchWordIsNotCompared) {
-    board.saved_opponent_piece = snapshot.saved_opponent_piece ^ 0xFF00;
+// The record holds nothing the check leaves out: a change to any byte of any field is reported.
+TEST_F(CheckBoard, EveryByteOfEveryFieldIsCompared) {
+    const std::size_t fields = offsetof(Board, value_black_material) + sizeof board.value_black_material;
+    for (std::size_t offset = 0; offset < fields; ++offset) {
+        unsigned char* const bytes = reinterpret_cast<unsigned char*>(&board);
+        bytes[offset] ^= 0x10;
+        EXPECT_NE(check(), "") << "byte " << offset;
+        bytes[offset] ^= 0x10;
+    }
     EXPECT_EQ(check(), "");
 }
 

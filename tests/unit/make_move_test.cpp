@@ -271,8 +271,7 @@ TEST(MakeMove, MakeThenUnmakeRestoresEveryField) {
         "r3k2r/1P4P1/8/8/pP6/8/1p4p1/R3K2R b KQkq b3",
     };
     for (const char* fen : fens) {
-        Board before = board_from_fen(fen);
-        before.saved_opponent_piece = 0x0123456789ABCDEFULL;
+        const Board before = board_from_fen(fen);
         MoveList list;
         generate_all_moves(list, before);
         ASSERT_GT(list.count, 0) << fen;
@@ -280,8 +279,7 @@ TEST(MakeMove, MakeThenUnmakeRestoresEveryField) {
             Board board = before;
             MoveUndo undo;
             std::memset(&undo, 0xEE, sizeof undo);
-            if (before.colour_move == WHITE) make_move_white(board, i, undo, list.moves);
-            else make_move_black(board, i, undo, list.moves);
+            make_for(before.colour_move, board, list.moves[i], undo);
             EXPECT_EQ(board.hash_key, before.hash_key) << fen << " " << move_name(list.moves[i]);
             EXPECT_NE(board.colour_move, before.colour_move) << fen << " " << move_name(list.moves[i]);
             const uint8_t saved[7] = {before.taking_passage_yes, before.taking_passage_x, before.taking_passage_y,
@@ -290,8 +288,7 @@ TEST(MakeMove, MakeThenUnmakeRestoresEveryField) {
                                     undo.castling_Q, undo.castling_K, undo.castling_q, undo.castling_k};
             EXPECT_EQ(std::memcmp(saved, got, 7), 0) << fen << " " << move_name(list.moves[i]);
 
-            if (before.colour_move == WHITE) unmake_move_white(board, i, undo, list.moves);
-            else unmake_move_black(board, i, undo, list.moves);
+            unmake_for(before.colour_move, board, list.moves[i], undo);
             EXPECT_EQ(board_differences(board, before), "") << fen << " " << move_name(list.moves[i]);
         }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "board/board.h"
 #include "board/move.h"
 
 // captured bits 0-5, kind 6-11, from 12-17, to 18-23, piece 24-26.
@@ -34,4 +35,19 @@ TEST(MoveWord, HighBitsDoNotLeakIntoFields) {
     EXPECT_EQ(move_from(w), 12u);
     EXPECT_EQ(move_kind(w), 1u);
     EXPECT_EQ(move_captured(w), 0u);
+}
+
+// Each of the eight promotion kinds names the piece it promotes to.
+TEST(MoveWord, PromotionPieceOfEachKind) {
+    struct Case {
+        MoveKind kind;
+        uint32_t piece;
+    };
+    const Case cases[] = {
+        {kind_promotion_knight, KNIGHT},         {kind_promotion_bishop, BISHOP},
+        {kind_promotion_rook, ROOK},             {kind_promotion_queen, QUEEN},
+        {kind_capture_promotion_knight, KNIGHT}, {kind_capture_promotion_bishop, BISHOP},
+        {kind_capture_promotion_rook, ROOK},     {kind_capture_promotion_queen, QUEEN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(promotion_piece(c.kind), c.piece) << "kind " << c.kind;
 }

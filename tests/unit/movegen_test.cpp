@@ -18,11 +18,17 @@ MoveList all_moves(const char* fen) {
     return list;
 }
 
-MoveList captures_of(const Board& b) {
+// The captures of the side to move onto the squares of `targets` (all the opponent's pieces by
+// default).
+MoveList captures_of(const Board& b, Bitboard targets) {
     MoveList list;
-    if (b.colour_move == WHITE) generate_captures_white(list, b);
-    else generate_captures_black(list, b);
+    if (b.colour_move == WHITE) generate_captures<WHITE>(list, b, targets);
+    else generate_captures<BLACK>(list, b, targets);
     return list;
+}
+
+MoveList captures_of(const Board& b) {
+    return captures_of(b, b.colour_move == WHITE ? b.all_black_piece : b.all_white_piece);
 }
 
 // The names of the entries whose moving piece is `piece`, in list order.
@@ -44,10 +50,10 @@ TEST(QuietGeneration, StartPositionOrderForWhite) {
     MoveList list;
     list.count = 77;  // the capture generator resets the list whatever it held
     list.capture_count = 9;
-    generate_captures_white(list, b);
+    generate_captures<WHITE>(list, b, b.all_black_piece);
     EXPECT_EQ(list.count, 0);
     EXPECT_EQ(list.capture_count, 0);
-    generate_quiet_white(list, b);
+    generate_quiet<WHITE>(list, b);
     EXPECT_EQ(list.capture_count, 0);
     const Names expected = {"b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4",
                             "d2d3", "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"};
@@ -128,8 +134,8 @@ TEST(QuietGeneration, PawnPushes) {
         const Board b = board_from_fen(c.fen);
         MoveList list;
         list.capture_count = list.count = 0;  // only the quiet generator's moves
-        if (b.colour_move == WHITE) generate_quiet_white(list, b);
-        else generate_quiet_black(list, b);
+        if (b.colour_move == WHITE) generate_quiet<WHITE>(list, b);
+        else generate_quiet<BLACK>(list, b);
         EXPECT_EQ(names_of_piece(list, PAWN), c.expected) << c.fen;
     }
 }
@@ -383,14 +389,55 @@ TEST(CaptureGeneration, EnPassantFollowsTheDoublePushOnly) {
     }
 }
 
-// The capturable pieces are exactly the opponent's occupancy word; all_piece still blocks lines.
-TEST(CaptureGeneration, OpponentOccupancyDecidesWhatIsCapturable) {
+// The capturable pieces are exactly the target set; all_piece still blocks lines.
+TEST(CaptureGeneration, TargetSetDecidesWhatIsCapturable) {
     ensure_keys();
-    Board b = board_from_fen("4k3/r7/4p3/p1pP4/8/8/8/R3K3 w - c6");
+    const Board b = board_from_fen("4k3/r7/4p3/p1pP4/8/8/8/R3K3 w - c6");
     EXPECT_EQ(move_names(captures_of(b)), (Names{"d5e6", "d5c6", "a1a5"}));
 
-    b.all_black_piece &= ~b.black_piece[PAWN];  // as the quiescence search does for one call
-    const MoveList list = captures_of(b);
+    const Bitboard no_pawns = b.all_black_piece & ~b.black_piece[PAWN];  // as the capture search passes it
+    const MoveList list = captures_of(b, no_pawns);
     EXPECT_EQ(move_names(list), (Names{"d5c6"}));  // en passant only; the a7 rook stays hidden
     EXPECT_EQ(move_kind(list.moves[0]), kind_taking_passage);
+}
+
+// With part of the opponent's pieces as targets, the list is the full list without the captures
+// of the others, in the same order with the same keys: en passant captures and the promotions by
+// a push stay whatever the set holds.
+TEST(CaptureGeneration, PartOfTheTargetsKeepsTheirMovesInOrder) {
+    ensure_keys();
+    const char* const fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/Pp2P3/2N2Q1p/1PPBBPPP/R3K2R b KQkq a3",
+        "r3k2r/1P4P1/8/2Pp4/8/8/1p4p1/R3K2R w KQkq d6",
+        "rn2k2r/1P4P1/8/8/pP6/8/1p4p1/RN2K2R b KQkq b3",
+    };
+    for (const char* fen : fens) {
+        const Board b = board_from_fen(fen);
+        const Bitboard* enemy = b.colour_move == WHITE ? b.black_piece : b.white_piece;
+        const Bitboard all = b.colour_move == WHITE ? b.all_black_piece : b.all_white_piece;
+        const MoveList full = captures_of(b);
+        // The sets the capture search passes: without pawns, then without minor pieces, then without rooks.
+        const Bitboard sets[] = {all & ~enemy[PAWN], all & ~(enemy[PAWN] | enemy[KNIGHT] | enemy[BISHOP]),
+                                 all & ~(enemy[PAWN] | enemy[KNIGHT] | enemy[BISHOP] | enemy[ROOK]), 0};
+        for (const Bitboard targets : sets) {
+            MoveList expected{};
+            for (int i = 0; i < full.count; ++i) {
+                const Move m = full.moves[i];
+                const bool kept = (targets >> move_to(m) & 1) || move_kind(m) == kind_taking_passage ||
+                                  (move_kind(m) >= kind_promotion_knight && move_kind(m) <= kind_promotion_queen);
+                if (!kept) continue;
+                expected.moves[expected.count] = m;
+                expected.sort_keys[expected.count] = full.sort_keys[i];
+                ++expected.count;
+            }
+            const MoveList got = captures_of(b, targets);
+            ASSERT_EQ(got.count, expected.count) << fen << " targets " << std::hex << targets;
+            EXPECT_EQ(got.capture_count, got.count) << fen;
+            for (int i = 0; i < got.count; ++i) {
+                EXPECT_EQ(got.moves[i], expected.moves[i]) << fen << " targets " << std::hex << targets << " " << i;
+                EXPECT_EQ(got.sort_keys[i], expected.sort_keys[i]) << fen << " " << i;
+            }
+        }
+    }
 }

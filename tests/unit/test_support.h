@@ -21,8 +21,7 @@ inline Board board_from_fen(const std::string& fen) {
     return board;
 }
 
-// Whether two boards hold the same position and state (every field but the capture search's
-// scratch word saved_opponent_piece).
+// Whether two boards hold the same position and state (every field).
 inline bool same_position(const Board& a, const Board& b) {
     return a.all_piece == b.all_piece && a.all_white_piece == b.all_white_piece &&
            a.all_black_piece == b.all_black_piece &&
