@@ -104,15 +104,3 @@ inline bool extend_if_in_check(const Board& board, uint8_t depth, uint8_t& new_d
     new_depth = static_cast<uint8_t>(depth + 1);
     return true;
 }
-
-// The old names, for the search.
-inline uint8_t white_king_attacked(const Board& board) { return king_attacked<WHITE>(board); }
-inline uint8_t black_king_attacked(const Board& board) { return king_attacked<BLACK>(board); }
-inline Bitboard white_exposing_lines(const Board& board) { return exposing_lines<WHITE>(board); }
-inline Bitboard black_exposing_lines(const Board& board) { return exposing_lines<BLACK>(board); }
-inline void extend_if_white_in_check(const Board& board, uint8_t depth, uint8_t& new_depth, uint8_t& in_check) {
-    in_check = extend_if_in_check<WHITE>(board, depth, new_depth);
-}
-inline void extend_if_black_in_check(const Board& board, uint8_t depth, uint8_t& new_depth, uint8_t& in_check) {
-    in_check = extend_if_in_check<BLACK>(board, depth, new_depth);
-}

@@ -32,16 +32,3 @@ inline void generate_all_moves(MoveList& list, const Board& board) {
     else generate_moves<BLACK>(list, board);
 }
 
-// The old names, for the search.
-inline void generate_captures_white(MoveList& list, const Board& board) {
-    generate_captures<WHITE>(list, board, board.all_black_piece);
-}
-inline void generate_captures_black(MoveList& list, const Board& board) {
-    generate_captures<BLACK>(list, board, board.all_white_piece);
-}
-inline void generate_quiet_white(MoveList& list, const Board& board) {
-    generate_quiet<WHITE>(list, board);
-}
-inline void generate_quiet_black(MoveList& list, const Board& board) {
-    generate_quiet<BLACK>(list, board);
-}

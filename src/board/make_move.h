@@ -220,17 +220,3 @@ template <uint8_t Us>
     }
     b.all_piece = b.all_white_piece | b.all_black_piece;
 }
-
-// The old names by list index, for the search, the capture search and the position command.
-inline void make_move_white(Board& b, const uint8_t& index, MoveUndo& undo, const Move* moves) {
-    make_move<WHITE>(b, moves[index], undo);
-}
-inline void make_move_black(Board& b, const uint8_t& index, MoveUndo& undo, const Move* moves) {
-    make_move<BLACK>(b, moves[index], undo);
-}
-inline void unmake_move_white(Board& b, const uint8_t& index, const MoveUndo& undo, const Move* moves) {
-    unmake_move<WHITE>(b, moves[index], undo);
-}
-inline void unmake_move_black(Board& b, const uint8_t& index, const MoveUndo& undo, const Move* moves) {
-    unmake_move<BLACK>(b, moves[index], undo);
-}

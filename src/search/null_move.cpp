@@ -39,10 +39,12 @@ inline void unmake_pass(SearchControl& control, Board& board, const PassState& s
     board.colour_move = board.colour_move == 0 ? 1 : 0;
 }
 
+}  // namespace
+
 template <uint8_t Us>
-int32_t null_move_search(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                         uint32_t last_kind, bool pv_node, bool in_check, bool null_done, uint8_t child_ply,
-                         uint64_t node_key) {
+int32_t null_move(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
+                  uint32_t last_kind, bool pv_node, bool in_check, bool null_done, uint8_t child_ply,
+                  uint64_t node_key) {
     using Score = ScoreSide<Us>;
     if (!null_move_allowed(state.control, limit, ply, last_kind, pv_node, in_check, null_done)) return no_score;
     const int32_t own = Score::own(alpha, beta), cut = Score::cut(alpha, beta);
@@ -59,22 +61,7 @@ int32_t null_move_search(SearchState& state, Board& board, int32_t alpha, int32_
     return Score::reaches(v, cut) ? cut : no_score;
 }
 
-}  // namespace
-
-// Explicit specializations rather than instantiations: ordinary functions, which the link-time
-// optimiser specializes for the constant arguments of their calls as it does any other.
-template <>
-int32_t null_move<WHITE>(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                         uint32_t last_kind, bool pv_node, bool in_check, bool null_done, uint8_t child_ply,
-                         uint64_t node_key) {
-    return null_move_search<WHITE>(state, board, alpha, beta, limit, ply, last_kind, pv_node, in_check, null_done,
-                                   child_ply, node_key);
-}
-
-template <>
-int32_t null_move<BLACK>(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                         uint32_t last_kind, bool pv_node, bool in_check, bool null_done, uint8_t child_ply,
-                         uint64_t node_key) {
-    return null_move_search<BLACK>(state, board, alpha, beta, limit, ply, last_kind, pv_node, in_check, null_done,
-                                   child_ply, node_key);
-}
+template int32_t null_move<WHITE>(SearchState&, Board&, int32_t, int32_t, uint8_t, uint8_t, uint32_t, bool, bool, bool,
+                                  uint8_t, uint64_t);
+template int32_t null_move<BLACK>(SearchState&, Board&, int32_t, int32_t, uint8_t, uint8_t, uint32_t, bool, bool, bool,
+                                  uint8_t, uint64_t);

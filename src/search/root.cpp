@@ -1,6 +1,8 @@
 #include "search/root.h"
 
+#include "board/attacks.h"
 #include "board/generate.h"
+#include "board/make_move.h"
 #include "diag/check_board.h"
 #include "diag/self_checks.h"
 #include "hash/hash_table.h"
@@ -11,7 +13,6 @@
 #include "search/search.h"
 #include "search/report.h"
 #include "search/score.h"
-#include "search/side_ops.h"
 
 namespace {
 
@@ -44,7 +45,6 @@ void prepare_root_loop(SearchState& state, Board& board, MoveList& list, Board& 
 template <uint8_t Us>
 RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8_t d) {
     using Score = ScoreSide<Us>;
-    using Ops = SideOps<Us>;
     constexpr uint8_t Them = opponent<Us>;
     RootIteration result{0, false, false, 0};
     bool& legal_found = result.legal_found;
@@ -58,9 +58,9 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
     const uint64_t root_key = board.hash_key;
     MoveUndo undo;
     for (uint8_t i = 0; i < list.count; ++i) {
-        Ops::make(board, i, undo, list.moves);
-        if (Ops::king_attacked(board)) {
-            Ops::unmake(board, i, undo, list.moves);
+        make_move<Us>(board, list.moves[i], undo);
+        if (king_attacked<Us>(board)) {
+            unmake_move<Us>(board, list.moves[i], undo);
             list.sort_keys[i] = -Score::sign * illegal_root_key;
             continue;
         }
@@ -71,8 +71,8 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
         set_current_move(state.lines, list.moves[i], 0);
         update_hash_key(zobrist, Us, i, list.moves, board, undo);
         state.path_keys[1] = board.hash_key;
-        uint8_t child_limit = d, child_in_check = 0;
-        SideOps<Them>::extend_if_in_check(board, d, child_limit, child_in_check);
+        uint8_t child_limit = d;
+        const bool child_in_check = extend_if_in_check<Them>(board, d, child_limit);
         const uint32_t kind = move_kind(list.moves[i]);
         const auto reply = [&](Window w, bool pv) {
             return search<Them>(state, board, w.alpha, w.beta, child_limit, 1, kind, pv, child_in_check, false);
@@ -84,7 +84,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
             s = reply(Score::past(best), false);
             if (Score::better(s, best)) s = reply(Score::beyond(best), true);
         }
-        Ops::unmake(board, i, undo, list.moves);
+        unmake_move<Us>(board, list.moves[i], undo);
         board.hash_key = root_key;
         list.sort_keys[i] = s;
         if (state.control.stop) continue;  // cut off: the score is not the move's
@@ -103,7 +103,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
     }
     check_board(snapshot, board);
     if (!legal_found) {
-        result.score = Ops::king_attacked(board) ? -Score::sign * mate_score : 0;
+        result.score = king_attacked<Us>(board) ? -Score::sign * mate_score : 0;
         record_line(state.lines, result.score, 0);
         result.counted = true;
         return result;

@@ -1,15 +1,17 @@
 #include "search/search.h"
-#include "hash/game_history.h"
 
+#include "board/attacks.h"
+#include "board/generate.h"
+#include "board/make_move.h"
 #include "eval/evaluate.h"
-#include "eval/quiesce.h"
+#include "hash/game_history.h"
 #include "hash/hash_table.h"
 #include "hash/zobrist.h"
 #include "search/ordering.h"
 #include "search/pv.h"
+#include "search/quiesce.h"
 #include "search/repetition.h"
 #include "search/score.h"
-#include "search/side_ops.h"
 
 namespace {
 
@@ -31,7 +33,6 @@ template <uint8_t Us>
 int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
              uint32_t last_kind, bool pv_node, bool in_check, bool null_done) {
     using Score = ScoreSide<Us>;
-    using Ops = SideOps<Us>;
     constexpr uint8_t Them = opponent<Us>;
     int32_t best = Score::worst;
     const uint64_t node_key = board.hash_key;
@@ -68,7 +69,7 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
     if (null_score != no_score) return null_score;
 
     MoveList list;
-    Ops::generate(list, board);
+    generate_moves<Us>(list, board);
     order_moves(state.killers, list, ply, node_key);
     const uint8_t late = static_cast<uint8_t>(list.capture_count + 2);
 
@@ -78,11 +79,11 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
     bool legal_found = false, improved = false;
     uint8_t best_index = 0, improved_index = 0;
     // Only moves that can expose the king get the attack test (in_check is the king's state here).
-    const Bitboard exposing = in_check ? ~Bitboard{0} : Ops::exposing_lines(board);
+    const Bitboard exposing = in_check ? ~Bitboard{0} : exposing_lines<Us>(board);
     for (uint8_t i = 0; i < list.count; ++i) {
-        Ops::make(board, i, undo, list.moves);
-        if (may_expose_king(exposing, list.moves[i]) && Ops::king_attacked(board)) {
-            Ops::unmake(board, i, undo, list.moves);
+        make_move<Us>(board, list.moves[i], undo);
+        if (may_expose_king(exposing, list.moves[i]) && king_attacked<Us>(board)) {
+            unmake_move<Us>(board, list.moves[i], undo);
             continue;
         }
         ++state.control.nodes;
@@ -91,8 +92,8 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
         update_hash_key(zobrist, Us, i, list.moves, board, undo);
         prefetch_slot(hash_table, board.hash_key);
         state.path_keys[ply + 1] = board.hash_key;
-        uint8_t child_limit = limit, child_in_check = 0;
-        SideOps<Them>::extend_if_in_check(board, limit, child_limit, child_in_check);
+        uint8_t child_limit = limit;
+        const bool child_in_check = extend_if_in_check<Them>(board, limit, child_limit);
         const uint32_t kind = move_kind(list.moves[i]);
         const uint8_t child_ply = static_cast<uint8_t>(ply + 1);
 
@@ -116,7 +117,7 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
         } else {
             s = reply(Score::past(own), child_limit, false);
         }
-        Ops::unmake(board, i, undo, list.moves);
+        unmake_move<Us>(board, list.moves[i], undo);
         board.hash_key = node_key;
 
         if (Score::better(s, best)) {
@@ -136,7 +137,7 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
         }
     }
     if (!legal_found) {
-        const int32_t score = Ops::king_attacked(board) ? mated_score<Us>(ply) : 0;
+        const int32_t score = king_attacked<Us>(board) ? mated_score<Us>(ply) : 0;
         if (pv_node) record_line(state.lines, score, ply);
         return score;
     }

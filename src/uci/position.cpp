@@ -175,8 +175,8 @@ void move_from_text(Board& board, const char* text) {
         return;
     }
     MoveUndo undo;
-    if (board.colour_move == WHITE) make_move_white(board, chosen, undo, list.moves);
-    else make_move_black(board, chosen, undo, list.moves);
+    if (board.colour_move == WHITE) make_move<WHITE>(board, list.moves[chosen], undo);
+    else make_move<BLACK>(board, list.moves[chosen], undo);
 }
 
 void position_command(Board& board, const char* line) {

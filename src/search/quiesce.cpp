@@ -1,0 +1,105 @@
+#include "search/quiesce.h"
+
+#include "board/generate.h"
+#include "board/make_move.h"
+#include "eval/evaluate.h"
+#include "search/ordering.h"
+#include "search/pv.h"
+#include "search/score.h"
+#include "search/state.h"
+
+namespace {
+
+constexpr int32_t pawn_margin = 160;
+constexpr int32_t minor_margin = 500;
+constexpr int32_t rook_margin = 700;
+
+// A node that raised its bound either keeps the stand-pat line or puts back its best capture's line.
+inline void finish_line(PvTable& lines, bool raised, bool line_flag, int32_t best, int32_t initial_best, uint8_t ply,
+                        const PvLine& own_line) {
+    if (!raised || !line_flag) return;
+    if (best == initial_best) record_line(lines, best, ply);
+    else restore_best_line(lines, own_line);
+}
+
+// The capture search of colour Us. The recursion stays within this file; the search enters it
+// through quiesce<Us> below.
+template <uint8_t Us>
+int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t ply, bool line_flag) {
+    using Score = ScoreSide<Us>;
+    constexpr uint8_t Them = opponent<Us>;
+    int32_t& own = Score::own(alpha, beta);  // alpha for white, beta for black
+    const int32_t cut = Score::cut(alpha, beta);
+    const int32_t sp = static_score(board);
+    bool raised = false;
+    if (Score::better(sp, own)) {
+        if (Score::reaches(sp, cut)) return sp;
+        own = sp;
+        raised = true;
+    }
+    int32_t best = sp;
+    PvLine own_line;
+    own_line.length = 0;
+    // The last ply of the line arrays, or a capture search that has spent its budget: stand pat.
+    if (ply >= max_ply || quiesce_budget_spent(state.control)) {
+        finish_line(state.lines, raised, line_flag, best, best, ply, own_line);
+        return best;
+    }
+
+    // Delta pruning: far below the own bound, captures of pawns (then of minor pieces, then of
+    // rooks) cannot bring the score back, and are not generated.
+    Bitboard targets = Side<Them>::occupancy(board);
+    const Bitboard* their = Side<Them>::pieces(board);
+    if (Score::better(own - Score::sign * pawn_margin, sp)) {
+        targets &= ~their[PAWN];
+        if (Score::better(own - Score::sign * minor_margin, sp)) {
+            targets &= ~(their[KNIGHT] | their[BISHOP]);
+            if (Score::better(own - Score::sign * rook_margin, sp)) targets &= ~their[ROOK];
+        }
+        best = sp + Score::sign * pawn_margin;
+    }
+    const int32_t initial_best = best;
+    MoveList list;
+    generate_captures<Us>(list, board, targets);
+    sort_captures(list);
+
+    MoveUndo undo;
+    for (uint8_t i = 0; i < list.capture_count; ++i) {
+        const Move move = list.moves[i];
+        make_move<Us>(board, move, undo);
+        if (line_flag) state.lines.current.moves[ply] = move;
+        if (move_captured(move) == KING) {
+            unmake_move<Us>(board, move, undo);
+            const int32_t score = mated_score<Them>(ply);
+            if (line_flag) record_line(state.lines, score, ply);
+            return score;
+        }
+        const int32_t score = capture_search<Them>(state, board, alpha, beta, static_cast<uint8_t>(ply + 1), line_flag);
+        unmake_move<Us>(board, move, undo);
+        if (Score::better(score, best)) {
+            if (Score::better(score, own)) {
+                if (Score::reaches(score, cut)) return score;
+                own = score;
+                raised = true;
+                if (line_flag) save_best_line(state.lines, own_line);
+            }
+            best = score;
+        }
+    }
+    finish_line(state.lines, raised, line_flag, best, initial_best, ply, own_line);
+    return best;
+}
+
+}  // namespace
+
+// Explicit specializations rather than instantiations: ordinary functions, which the link-time
+// optimiser specializes for the constant arguments of their calls as it does any other.
+template <>
+int32_t quiesce<WHITE>(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t ply, bool line_flag) {
+    return capture_search<WHITE>(state, board, alpha, beta, ply, line_flag);
+}
+
+template <>
+int32_t quiesce<BLACK>(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t ply, bool line_flag) {
+    return capture_search<BLACK>(state, board, alpha, beta, ply, line_flag);
+}
