@@ -10,60 +10,34 @@
 #include "board/tables.h"
 
 template <uint8_t Us>
-struct Side;
+struct Side {
+    static constexpr bool white = Us == WHITE;
+    static constexpr uint8_t us = Us;
+    static constexpr uint8_t them = white ? BLACK : WHITE;
+    static constexpr int forward = white ? 8 : -8;  // a pawn's step, in squares
+    static constexpr int back_rank = white ? 0 : 7;  // rank index of the home rank
+    static constexpr int sign = white ? 1 : -1;      // which way a better score for this side points
 
-template <>
-struct Side<WHITE> {
-    static constexpr uint8_t us = WHITE;
-    static constexpr uint8_t them = BLACK;
-    static constexpr int forward = 8;  // a pawn's step, in squares
-    static constexpr int back_rank = 0;  // rank index of the home rank
-    static constexpr int sign = 1;  // which way a better score for this side points
-
-    static Bitboard& occupancy(Board& b) { return b.all_white_piece; }
-    static Bitboard occupancy(const Board& b) { return b.all_white_piece; }
-    static Bitboard* pieces(Board& b) { return b.white_piece; }
-    static const Bitboard* pieces(const Board& b) { return b.white_piece; }
-    static uint8_t* names(Board& b) { return b.white_name_from_coord; }
-    static const uint8_t* names(const Board& b) { return b.white_name_from_coord; }
-    static uint16_t& material(Board& b) { return b.value_white_material; }
-    static uint16_t material(const Board& b) { return b.value_white_material; }
-    static uint8_t& castling_queen_side(Board& b) { return b.castling_Q; }
-    static uint8_t castling_queen_side(const Board& b) { return b.castling_Q; }
-    static uint8_t& castling_king_side(Board& b) { return b.castling_K; }
-    static uint8_t castling_king_side(const Board& b) { return b.castling_K; }
+    // The board's fields of this colour.
+    static Bitboard& occupancy(Board& b) { return white ? b.all_white_piece : b.all_black_piece; }
+    static Bitboard occupancy(const Board& b) { return white ? b.all_white_piece : b.all_black_piece; }
+    static Bitboard* pieces(Board& b) { return white ? b.white_piece : b.black_piece; }
+    static const Bitboard* pieces(const Board& b) { return white ? b.white_piece : b.black_piece; }
+    static uint8_t* names(Board& b) { return white ? b.white_name_from_coord : b.black_name_from_coord; }
+    static const uint8_t* names(const Board& b) { return white ? b.white_name_from_coord : b.black_name_from_coord; }
+    static uint16_t& material(Board& b) { return white ? b.value_white_material : b.value_black_material; }
+    static uint16_t material(const Board& b) { return white ? b.value_white_material : b.value_black_material; }
+    static uint8_t& castling_queen_side(Board& b) { return white ? b.castling_Q : b.castling_q; }
+    static uint8_t castling_queen_side(const Board& b) { return white ? b.castling_Q : b.castling_q; }
+    static uint8_t& castling_king_side(Board& b) { return white ? b.castling_K : b.castling_k; }
+    static uint8_t castling_king_side(const Board& b) { return white ? b.castling_K : b.castling_k; }
 
     // The squares a pawn of this colour captures from each square.
-    static constexpr const SquareTable& pawn_captures = white_pawn_captures;
-    // The squares of the enemy pawns that attack this colour's king on each square.
-    static constexpr const SquareTable& pawns_attacking_king = black_pawns_attacking;
-};
-
-template <>
-struct Side<BLACK> {
-    static constexpr uint8_t us = BLACK;
-    static constexpr uint8_t them = WHITE;
-    static constexpr int forward = -8;
-    static constexpr int back_rank = 7;
-    static constexpr int sign = -1;
-
-    static Bitboard& occupancy(Board& b) { return b.all_black_piece; }
-    static Bitboard occupancy(const Board& b) { return b.all_black_piece; }
-    static Bitboard* pieces(Board& b) { return b.black_piece; }
-    static const Bitboard* pieces(const Board& b) { return b.black_piece; }
-    static uint8_t* names(Board& b) { return b.black_name_from_coord; }
-    static const uint8_t* names(const Board& b) { return b.black_name_from_coord; }
-    static uint16_t& material(Board& b) { return b.value_black_material; }
-    static uint16_t material(const Board& b) { return b.value_black_material; }
-    static uint8_t& castling_queen_side(Board& b) { return b.castling_q; }
-    static uint8_t castling_queen_side(const Board& b) { return b.castling_q; }
-    static uint8_t& castling_king_side(Board& b) { return b.castling_k; }
-    static uint8_t castling_king_side(const Board& b) { return b.castling_k; }
-
-    static constexpr const SquareTable& pawn_captures = black_pawn_captures;
-    // Deliberate: not the mirror image of white's table. It starts at square 14, so a black king
+    static constexpr const SquareTable& pawn_captures = white ? white_pawn_captures : black_pawn_captures;
+    // The squares of the enemy pawns that attack this colour's king on each square. Deliberate:
+    // black's is not the mirror image of white's table. It starts at square 14, so a black king
     // on a2..f2 finds no white pawn on the first rank attacking it, one on g2 or h2 does.
-    static constexpr const SquareTable& pawns_attacking_king = white_pawns_attacking;
+    static constexpr const SquareTable& pawns_attacking_king = white ? black_pawns_attacking : white_pawns_attacking;
 };
 
 // The colour that is not C.
