@@ -75,7 +75,7 @@ uint64_t side_perft(Board& board, int depth) {
 
 template <bool Check>
 uint64_t perft(Board& board, int depth) {
-    return board.colour_move == WHITE ? side_perft<Check, WHITE>(board, depth) : side_perft<Check, BLACK>(board, depth);
+    return board.side_to_move == WHITE ? side_perft<Check, WHITE>(board, depth) : side_perft<Check, BLACK>(board, depth);
 }
 
 }  // namespace

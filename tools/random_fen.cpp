@@ -201,11 +201,11 @@ std::string kept_fields_fault(const Board& b, const Drawn& d) {
     if (given('q') && k[60] == KING && k[56] == ROOK && !b.castling_q) fault += "castling_q dropped; ";
     if (d.en_passant >= 0) {
         const int e = d.en_passant;
-        const bool white_to_move = b.colour_move == WHITE;
+        const bool white_to_move = b.side_to_move == WHITE;
         const bool allowed = e / 8 == (white_to_move ? 5 : 2) && !((b.all_piece >> e) & 1) &&
                              !((b.all_piece >> (white_to_move ? e + 8 : e - 8)) & 1) &&
                              (white_to_move ? k : w)[white_to_move ? e - 8 : e + 8] == PAWN;
-        if (allowed && !(b.taking_passage_yes && b.taking_passage_x == e % 8 && b.taking_passage_y == e / 8))
+        if (allowed && !(b.en_passant_possible && b.en_passant_file == e % 8 && b.en_passant_rank == e / 8))
             fault += "en passant square dropped; ";
     }
     return fault;
@@ -267,7 +267,7 @@ std::vector<std::string> random_line(Random& r, Board& board, bool& king_capture
     for (int ply = 0; ply < length; ++ply) {
         MoveList list;
         generate_all_moves(list, board);
-        const uint8_t mover = board.colour_move;
+        const uint8_t mover = board.side_to_move;
         std::vector<uint8_t> legal;
         for (uint8_t i = 0; i < list.count; ++i) {
             MoveUndo undo;

@@ -80,7 +80,7 @@ inline Bitboard exposing_squares(const Board& board) {
 
 // Whether the mover's king needs the attack test after move m, given the mover's exposing squares.
 inline bool may_expose_king(Bitboard exposing, Move m) {
-    return has_square(exposing, static_cast<int>(move_from(m))) || move_kind(m) == kind_taking_passage;
+    return has_square(exposing, static_cast<int>(move_from(m))) || move_kind(m) == kind_en_passant;
 }
 
 // Whether colour By attacks square s of the other side's home rank, for the squares a king

@@ -19,10 +19,10 @@ struct Board {
     Bitboard black_piece[7];
     uint8_t white_name_from_coord[64];  // piece type of the white piece on each square, 0 if none
     uint8_t black_name_from_coord[64];
-    uint8_t colour_move;         // 1 white to move, 0 black
-    uint8_t taking_passage_yes;  // 1 when the side to move may capture en passant
-    uint8_t taking_passage_x;    // file of the square passed over by the last double push
-    uint8_t taking_passage_y;    // rank of that square
+    uint8_t side_to_move;         // 1 white to move, 0 black
+    uint8_t en_passant_possible;  // 1 when the side to move may capture en passant
+    uint8_t en_passant_file;      // file of the square passed over by the last double push
+    uint8_t en_passant_rank;      // rank of that square
     uint8_t castling_Q;
     uint8_t castling_K;
     uint8_t castling_q;

@@ -82,7 +82,7 @@ template <uint8_t Us>
 inline Bitboard pawns_with_captures(const Board& board, Bitboard enemies) {
     constexpr int forward = Side<Us>::forward;
     const Bitboard takers = (shift_down(enemies, forward - 1) & ~file_a) | (shift_down(enemies, forward + 1) & ~file_h);
-    const Bitboard passers = board.taking_passage_yes == 1 ? rank_of_bits(relative_rank_index<Us>(4)) : 0;
+    const Bitboard passers = board.en_passant_possible == 1 ? rank_of_bits(relative_rank_index<Us>(4)) : 0;
     return Side<Us>::pieces(board)[PAWN] & (rank_of_bits(relative_rank_index<Us>(6)) | takers | passers);
 }
 
@@ -110,10 +110,10 @@ void generate_captures(MoveList& list, const Board& board, Bitboard targets) {
         } else {
             step_captures(list, n, pawn_targets, victims, s, PAWN);
         }
-        if (board.taking_passage_yes == 1 && relative_rank<Us>(s) == 4) {
-            const int e = board.taking_passage_y * 8 + board.taking_passage_x;
+        if (board.en_passant_possible == 1 && relative_rank<Us>(s) == 4) {
+            const int e = board.en_passant_rank * 8 + board.en_passant_file;
             if ((e == s + forward + 1 && file_of(s) != 7) || (e == s + forward - 1 && file_of(s) != 0))
-                add(list, n, make_move_word(victims[e - forward], kind_taking_passage, s, e, PAWN), 5);
+                add(list, n, make_move_word(victims[e - forward], kind_en_passant, s, e, PAWN), 5);
         }
     }
     for_each_square(own[KNIGHT], [&](int s) { step_captures(list, n, knight_moves[s] & targets, victims, s, KNIGHT); });

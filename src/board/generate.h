@@ -28,7 +28,7 @@ inline void generate_moves(MoveList& list, const Board& board) {
 
 // The same for the side to move.
 inline void generate_all_moves(MoveList& list, const Board& board) {
-    if (board.colour_move == WHITE) generate_moves<WHITE>(list, board);
+    if (board.side_to_move == WHITE) generate_moves<WHITE>(list, board);
     else generate_moves<BLACK>(list, board);
 }
 

@@ -15,9 +15,9 @@
 namespace make_move_steps {
 
 // The eight fields stand in the board in the order of MoveUndo, so they are copied in one piece.
-static_assert(sizeof(MoveUndo) == 8 && offsetof(Board, castling_k) - offsetof(Board, colour_move) == 7,
+static_assert(sizeof(MoveUndo) == 8 && offsetof(Board, castling_k) - offsetof(Board, side_to_move) == 7,
               "the side to move, en passant and castling fields are consecutive bytes");
-inline void save_undo(const Board& board, MoveUndo& undo) { std::memcpy(&undo, &board.colour_move, sizeof undo); }
+inline void save_undo(const Board& board, MoveUndo& undo) { std::memcpy(&undo, &board.side_to_move, sizeof undo); }
 
 // Moving a piece of colour C from one square to another, by its type on the from-square,
 // which it returns (the type now on the to-square, as the two squares always differ).
@@ -92,7 +92,7 @@ inline void restore_undo(Board& board, const MoveUndo& undo, uint8_t mover) {
     uint64_t fields;
     std::memcpy(&fields, &undo, sizeof fields);
     fields = (fields & ~uint64_t{0xff}) | mover;
-    std::memcpy(&board.colour_move, &fields, sizeof fields);
+    std::memcpy(&board.side_to_move, &fields, sizeof fields);
 }
 
 }  // namespace make_move_steps
@@ -110,16 +110,16 @@ template <uint8_t Us>
     const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
     const uint32_t captured = move_captured(m), kind = move_kind(m);
     save_undo(b, undo);
-    b.colour_move = Them;
-    b.taking_passage_yes = 0;
+    b.side_to_move = Them;
+    b.en_passant_possible = 0;
     switch (kind) {
     case kind_quiet: {
         const uint8_t p = shift_piece<Us>(b, from, to);
         if (p == PAWN && to - from == 2 * forward) {
             const int passed = from + forward;
-            b.taking_passage_yes = 1;
-            b.taking_passage_x = static_cast<uint8_t>(passed & 7);
-            b.taking_passage_y = static_cast<uint8_t>(passed >> 3);
+            b.en_passant_possible = 1;
+            b.en_passant_file = static_cast<uint8_t>(passed & 7);
+            b.en_passant_rank = static_cast<uint8_t>(passed >> 3);
         }
         rights_after_move<Us>(b, p, from);
         break;
@@ -139,7 +139,7 @@ template <uint8_t Us>
         shift_piece<Us>(b, home_square<Us>(7), home_square<Us>(5));
         Side<Us>::castling_queen_side(b) = Side<Us>::castling_king_side(b) = 0;
         break;
-    case kind_taking_passage:
+    case kind_en_passant:
         shift_piece<Us>(b, from, to);
         take_piece<Them>(b, to - forward);
         add_material(Side<Them>::material(b), -100);
@@ -192,7 +192,7 @@ template <uint8_t Us>
         shift_piece<Us>(b, to, from);
         shift_piece<Us>(b, home_square<Us>(5), home_square<Us>(7));
         break;
-    case kind_taking_passage:
+    case kind_en_passant:
         shift_piece<Us>(b, to, from);
         put_piece<Them>(b, captured, to - Side<Us>::forward);
         add_material(Side<Them>::material(b), 100);

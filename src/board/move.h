@@ -12,7 +12,7 @@ enum MoveKind : uint32_t {
     kind_capture = 2,
     kind_castling_queen_side = 3,
     kind_castling_king_side = 4,
-    kind_taking_passage = 5,
+    kind_en_passant = 5,
     kind_promotion_knight = 12,
     kind_promotion_bishop = 13,
     kind_promotion_rook = 14,
@@ -49,10 +49,10 @@ struct MoveList {
 // make reads it straight away, which the processor serves from its store queue only when the
 // read covers exactly what one write wrote.
 struct alignas(8) MoveUndo {
-    uint8_t colour_move;
-    uint8_t taking_passage_yes;
-    uint8_t taking_passage_x;
-    uint8_t taking_passage_y;
+    uint8_t side_to_move;
+    uint8_t en_passant_possible;
+    uint8_t en_passant_file;
+    uint8_t en_passant_rank;
     uint8_t castling_Q;
     uint8_t castling_K;
     uint8_t castling_q;

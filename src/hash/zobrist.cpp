@@ -23,8 +23,8 @@ void compute_hash_key(const ZobristKeys& keys, Board& board) {
         if (const uint8_t p = board.white_name_from_coord[s]) key ^= keys.piece_keys[WHITE][p][s];
         if (const uint8_t p = board.black_name_from_coord[s]) key ^= keys.piece_keys[BLACK][p][s];
     }
-    if (board.colour_move) key ^= side_key;
+    if (board.side_to_move) key ^= side_key;
     key ^= castling_keys(board.castling_K, board.castling_Q, board.castling_k, board.castling_q);
-    if (board.taking_passage_yes) key ^= taking_passage_component(board.taking_passage_x, board.taking_passage_y);
+    if (board.en_passant_possible) key ^= en_passant_key_part(board.en_passant_file, board.en_passant_rank);
     board.hash_key = key;
 }

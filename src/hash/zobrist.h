@@ -18,13 +18,13 @@ constexpr uint64_t castling_K_key = 0xb3598055ce64a656ULL;
 constexpr uint64_t castling_Q_key = 0x12a8f886af9418c2ULL;
 constexpr uint64_t castling_k_key = 0x1877b67e57a764d5ULL;
 constexpr uint64_t castling_q_key = 0xd4490ad346f14431ULL;
-constexpr uint64_t taking_passage_key = 0xa3853b80f17f58eeULL;
-constexpr uint64_t taking_passage_x_key = 0x5b23e522e4b1b4efULL;
-constexpr uint64_t taking_passage_y_key = 0x934e1de72d36d310ULL;
+constexpr uint64_t en_passant_key = 0xa3853b80f17f58eeULL;
+constexpr uint64_t en_passant_file_key = 0x5b23e522e4b1b4efULL;
+constexpr uint64_t en_passant_rank_key = 0x934e1de72d36d310ULL;
 
 // The en passant part of a key for the target square's file x and rank y.
-inline uint64_t taking_passage_component(uint8_t x, uint8_t y) {
-    return taking_passage_key ^ (x ^ taking_passage_x_key) ^ (y ^ taking_passage_y_key);
+inline uint64_t en_passant_key_part(uint8_t x, uint8_t y) {
+    return en_passant_key ^ (x ^ en_passant_file_key) ^ (y ^ en_passant_rank_key);
 }
 
 // Draws the 768 piece keys from rand(), five numbers per key.
@@ -62,7 +62,7 @@ inline void update_hash_key(const ZobristKeys& keys, uint8_t colour, const uint8
         key ^= own_keys[piece][from] ^ own_keys[piece][to];
         key ^= own ? own_keys[ROOK][7] ^ own_keys[ROOK][5] : own_keys[ROOK][63] ^ own_keys[ROOK][61];
         break;
-    case kind_taking_passage:
+    case kind_en_passant:
         key ^= own_keys[piece][from] ^ own_keys[piece][to];
         key ^= opp_keys[captured][own ? to - 8 : to + 8];
         break;
@@ -84,8 +84,8 @@ inline void update_hash_key(const ZobristKeys& keys, uint8_t colour, const uint8
     key ^= side_key;
     key ^= castling_keys(board.castling_K != undo.castling_K, board.castling_Q != undo.castling_Q,
                          board.castling_k != undo.castling_k, board.castling_q != undo.castling_q);
-    if (undo.taking_passage_yes) key ^= taking_passage_component(undo.taking_passage_x, undo.taking_passage_y);
-    if (board.taking_passage_yes) key ^= taking_passage_component(board.taking_passage_x, board.taking_passage_y);
+    if (undo.en_passant_possible) key ^= en_passant_key_part(undo.en_passant_file, undo.en_passant_rank);
+    if (board.en_passant_possible) key ^= en_passant_key_part(board.en_passant_file, board.en_passant_rank);
     board.hash_key = key;
 }
 

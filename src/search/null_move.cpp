@@ -14,29 +14,29 @@ inline bool null_move_allowed(const SearchControl& control, uint8_t limit, uint8
 }
 
 struct PassState {
-    uint8_t taking_passage_yes, taking_passage_x, taking_passage_y;
+    uint8_t en_passant_possible, en_passant_file, en_passant_rank;
     uint64_t nodes;
 };
 
 // Hands the move to the opponent: the en passant part leaves the key, the side key flips.
 inline PassState make_pass(SearchControl& control, Board& board) {
-    const PassState saved{board.taking_passage_yes, board.taking_passage_x, board.taking_passage_y, control.nodes};
+    const PassState saved{board.en_passant_possible, board.en_passant_file, board.en_passant_rank, control.nodes};
     uint64_t key = board.hash_key;
-    if (board.taking_passage_yes) key ^= taking_passage_component(board.taking_passage_x, board.taking_passage_y);
+    if (board.en_passant_possible) key ^= en_passant_key_part(board.en_passant_file, board.en_passant_rank);
     board.hash_key = key ^ side_key;
-    board.taking_passage_yes = board.taking_passage_x = board.taking_passage_y = 0;
-    board.colour_move = board.colour_move == 0 ? 1 : 0;
+    board.en_passant_possible = board.en_passant_file = board.en_passant_rank = 0;
+    board.side_to_move = board.side_to_move == 0 ? 1 : 0;
     return saved;
 }
 
 // The nodes of the null-move search are not counted.
 inline void unmake_pass(SearchControl& control, Board& board, const PassState& saved, uint64_t node_key) {
     control.nodes = saved.nodes;
-    board.taking_passage_yes = saved.taking_passage_yes;
-    board.taking_passage_x = saved.taking_passage_x;
-    board.taking_passage_y = saved.taking_passage_y;
+    board.en_passant_possible = saved.en_passant_possible;
+    board.en_passant_file = saved.en_passant_file;
+    board.en_passant_rank = saved.en_passant_rank;
     board.hash_key = node_key;
-    board.colour_move = board.colour_move == 0 ? 1 : 0;
+    board.side_to_move = board.side_to_move == 0 ? 1 : 0;
 }
 
 }  // namespace

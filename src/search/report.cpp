@@ -17,7 +17,7 @@ void move_text(OutputLine& out, Move move, MoveStyle style) {
     const uint32_t kind = move_kind(move);
     switch (style) {
     case MoveStyle::info_line:
-        if (kind == kind_taking_passage) break;
+        if (kind == kind_en_passant) break;
         if (kind >= 10) out.character(piece_letter(promotion_piece(kind)));
         else out.character(' ');
         break;

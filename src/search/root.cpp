@@ -136,7 +136,7 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
     MoveList root_list;
     generate_all_moves(root_list, board);
 
-    const uint8_t side = board.colour_move == WHITE ? WHITE : BLACK;
+    const uint8_t side = board.side_to_move == WHITE ? WHITE : BLACK;
     bool mate_found = false, root_without_moves = false, any_counted = false;
     uint8_t first_legal = 0;
     for (int d = 1; d <= limits.max_depth; ++d) {

@@ -39,8 +39,8 @@ TimeBudget compute_time_budget(const Board& board, const SearchLimits& limits) {
     if (limits.infinite) return {50, -1.0};
     if (limits.movetime != -1.0) return {50, limits.movetime / 3};
     if ((limits.movestogo & 0xff) == 255 && limits.wtime == -1.0 && limits.btime == -1.0) return {0, -1.0};
-    const double time = board.colour_move == WHITE ? limits.wtime : limits.btime;
-    const double inc = board.colour_move == WHITE ? limits.winc : limits.binc;
+    const double time = board.side_to_move == WHITE ? limits.wtime : limits.btime;
+    const double inc = board.side_to_move == WHITE ? limits.winc : limits.binc;
     int moves_left = 80 - get_game_key_count(game_history) / 2;  // moves still to play, at least 20
     if (moves_left < 20) moves_left = 20;
     return {50, (inc + time / moves_left) / 3};

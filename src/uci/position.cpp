@@ -55,7 +55,7 @@ static void keep_possible_castling(Board& board) {
 // square behind it, where that pawn started, empty as well, and that pawn in front of it.
 static bool possible_en_passant(const Board& board, int file, int rank) {
     if (file < 0 || rank < 0) return false;
-    const bool white_to_move = board.colour_move == WHITE;
+    const bool white_to_move = board.side_to_move == WHITE;
     if (rank != (white_to_move ? 5 : 2)) return false;
     const int target = file + 8 * rank;
     const int start = white_to_move ? target + 8 : target - 8;
@@ -102,8 +102,8 @@ void read_fen(Board& board, const char* text) {
     board.all_piece = board.all_white_piece | board.all_black_piece;
 
     while (*p == ' ') ++p;
-    if (*p == 'w') board.colour_move = 1;
-    else if (*p == 'b') board.colour_move = 0;
+    if (*p == 'w') board.side_to_move = 1;
+    else if (*p == 'b') board.side_to_move = 0;
 
     board.castling_K = board.castling_Q = board.castling_k = board.castling_q = 0;
     // One blank separates the side from the castling field; a text that ends first has no castling field.
@@ -117,13 +117,13 @@ void read_fen(Board& board, const char* text) {
     keep_possible_castling(board);
 
     while (*p == ' ') ++p;
-    board.taking_passage_yes = board.taking_passage_x = board.taking_passage_y = 0;
+    board.en_passant_possible = board.en_passant_file = board.en_passant_rank = 0;
     if (*p == '-' || *p == '\0') return;
     const int file = file_from_letter(p[0]), rank = rank_from_digit(p[1]);
     if (!possible_en_passant(board, file, rank)) return;
-    board.taking_passage_yes = 1;
-    board.taking_passage_x = static_cast<uint8_t>(file);
-    board.taking_passage_y = static_cast<uint8_t>(rank);
+    board.en_passant_possible = 1;
+    board.en_passant_file = static_cast<uint8_t>(file);
+    board.en_passant_rank = static_cast<uint8_t>(rank);
 }
 
 static void moves_error() { write_text("WARNING ! moves error\n"); }
@@ -175,7 +175,7 @@ void move_from_text(Board& board, const char* text) {
         return;
     }
     MoveUndo undo;
-    if (board.colour_move == WHITE) make_move<WHITE>(board, list.moves[chosen], undo);
+    if (board.side_to_move == WHITE) make_move<WHITE>(board, list.moves[chosen], undo);
     else make_move<BLACK>(board, list.moves[chosen], undo);
 }
 

@@ -59,9 +59,9 @@ inline std::string board_audit(const Board& b, bool kings_in_place = true) {
     if (b.castling_Q && (!white_king || wn[0] != ROOK)) out << "castling_Q without king e1 and rook a1; ";
     if (b.castling_k && (!black_king || bn[63] != ROOK)) out << "castling_k without king e8 and rook h8; ";
     if (b.castling_q && (!black_king || bn[56] != ROOK)) out << "castling_q without king e8 and rook a8; ";
-    if (b.taking_passage_yes) {
-        const bool white_to_move = b.colour_move == WHITE;
-        const int x = b.taking_passage_x, y = b.taking_passage_y, e = x + 8 * y;
+    if (b.en_passant_possible) {
+        const bool white_to_move = b.side_to_move == WHITE;
+        const int x = b.en_passant_file, y = b.en_passant_rank, e = x + 8 * y;
         if (x > 7 || y != (white_to_move ? 5 : 2)) {
             out << "en passant square " << x << "," << y << " off the rank of the side to move; ";
         } else {
@@ -93,7 +93,7 @@ inline std::string walk_moves(Board& board, int depth, uint64_t& made, bool king
                               const std::string& line = "") {
     MoveList list;
     generate_all_moves(list, board);
-    const uint8_t mover = board.colour_move;
+    const uint8_t mover = board.side_to_move;
     for (uint8_t i = 0; i < list.count; ++i) {
         const Board before = board;
         const std::string here = line + move_text(list.moves[i]) + " ";

@@ -47,8 +47,8 @@ TEST(Board, StartPositionPieceSetsAndMaps) {
         EXPECT_EQ(b.white_name_from_coord[s], NONE) << s;
         EXPECT_EQ(b.black_name_from_coord[s], NONE) << s;
     }
-    EXPECT_EQ(b.colour_move, WHITE);
-    EXPECT_EQ(b.taking_passage_yes, 0);
+    EXPECT_EQ(b.side_to_move, WHITE);
+    EXPECT_EQ(b.en_passant_possible, 0);
     EXPECT_EQ(b.castling_Q + b.castling_K + b.castling_q + b.castling_k, 4);
 }
 
@@ -58,7 +58,7 @@ TEST(Board, ClearBoardZeroesEveryField) {
     clear_board(b);
     const Board zero{};
     EXPECT_EQ(board_differences(b, zero), "");
-    EXPECT_EQ(b.colour_move, BLACK);  // an empty board has black to move
+    EXPECT_EQ(b.side_to_move, BLACK);  // an empty board has black to move
 }
 
 TEST(Board, CopyBoardCopiesEveryField) {

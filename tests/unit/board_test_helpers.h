@@ -29,10 +29,10 @@ inline std::string board_differences(const Board& a, const Board& b) {
         if (a.white_name_from_coord[s] != b.white_name_from_coord[s]) out << "white_name_from_coord[" << s << "]; ";
         if (a.black_name_from_coord[s] != b.black_name_from_coord[s]) out << "black_name_from_coord[" << s << "]; ";
     }
-    field("colour_move", a.colour_move, b.colour_move);
-    field("taking_passage_yes", a.taking_passage_yes, b.taking_passage_yes);
-    field("taking_passage_x", a.taking_passage_x, b.taking_passage_x);
-    field("taking_passage_y", a.taking_passage_y, b.taking_passage_y);
+    field("side_to_move", a.side_to_move, b.side_to_move);
+    field("en_passant_possible", a.en_passant_possible, b.en_passant_possible);
+    field("en_passant_file", a.en_passant_file, b.en_passant_file);
+    field("en_passant_rank", a.en_passant_rank, b.en_passant_rank);
     field("castling_Q", a.castling_Q, b.castling_Q);
     field("castling_K", a.castling_K, b.castling_K);
     field("castling_q", a.castling_q, b.castling_q);
@@ -80,7 +80,7 @@ struct MovePlayer {
         const int i = find_move(list, name, kind);
         if (i < 0) return false;
         index = static_cast<uint8_t>(i);
-        mover = board.colour_move;
+        mover = board.side_to_move;
         make_for(mover, board, list.moves[index], undo);
         return true;
     }

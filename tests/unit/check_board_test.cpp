@@ -62,10 +62,10 @@ TEST_F(CheckBoard, EveryByteOfEveryFieldIsCompared) {
 TEST_F(CheckBoard, EveryDifferenceIsReportedInOrder) {
     board.all_piece ^= 1;
     board.all_black_piece ^= 1;
-    board.colour_move = 0;
-    board.taking_passage_yes = 1;
-    board.taking_passage_x = 4;
-    board.taking_passage_y = 2;
+    board.side_to_move = 0;
+    board.en_passant_possible = 1;
+    board.en_passant_file = 4;
+    board.en_passant_rank = 2;
     board.castling_Q = 0;
     board.castling_K = 0;
     board.castling_q = 0;

@@ -83,13 +83,13 @@ TEST_P(FenFields, KeptOnlyWhereThePiecesAllowThem) {
     EXPECT_EQ(b.castling_k, has(c.castling, 'k'));
     EXPECT_EQ(b.castling_q, has(c.castling, 'q'));
     if (std::string(c.en_passant) == "-") {
-        EXPECT_EQ(b.taking_passage_yes, 0);
-        EXPECT_EQ(b.taking_passage_x, 0);
-        EXPECT_EQ(b.taking_passage_y, 0);
+        EXPECT_EQ(b.en_passant_possible, 0);
+        EXPECT_EQ(b.en_passant_file, 0);
+        EXPECT_EQ(b.en_passant_rank, 0);
     } else {
-        EXPECT_EQ(b.taking_passage_yes, 1);
-        EXPECT_EQ(b.taking_passage_x, c.en_passant[0] - 'a');
-        EXPECT_EQ(b.taking_passage_y, c.en_passant[1] - '1');
+        EXPECT_EQ(b.en_passant_possible, 1);
+        EXPECT_EQ(b.en_passant_file, c.en_passant[0] - 'a');
+        EXPECT_EQ(b.en_passant_rank, c.en_passant[1] - '1');
     }
     // Every field and the key as for the FEN that names only the kept fields.
     const Board same = board_from_fen(with_fields(c.fen, c.castling, c.en_passant));

@@ -21,10 +21,10 @@ TEST(MakeMove, DoublePushesSetTheEnPassantFields) {
     MovePlayer e2e4, e7e5;
 
     ASSERT_TRUE(e2e4.make(b, "e2e4"));
-    EXPECT_EQ(b.colour_move, BLACK);
-    EXPECT_EQ(b.taking_passage_yes, 1);
-    EXPECT_EQ(b.taking_passage_x, 4);
-    EXPECT_EQ(b.taking_passage_y, 2);  // e3
+    EXPECT_EQ(b.side_to_move, BLACK);
+    EXPECT_EQ(b.en_passant_possible, 1);
+    EXPECT_EQ(b.en_passant_file, 4);
+    EXPECT_EQ(b.en_passant_rank, 2);  // e3
     EXPECT_EQ(b.white_piece[PAWN], 0xFF00ULL ^ bit_of("e2") ^ bit_of("e4"));
     EXPECT_EQ(b.all_piece, 0xFFFF00000000FFFFULL ^ bit_of("e2") ^ bit_of("e4"));
     EXPECT_EQ(b.white_name_from_coord[sq("e4")], PAWN);
@@ -32,31 +32,31 @@ TEST(MakeMove, DoublePushesSetTheEnPassantFields) {
     const Board after_e2e4 = b;
 
     ASSERT_TRUE(e7e5.make(b, "e7e5"));
-    EXPECT_EQ(b.colour_move, WHITE);
-    EXPECT_EQ(b.taking_passage_yes, 1);
-    EXPECT_EQ(b.taking_passage_x, 4);
-    EXPECT_EQ(b.taking_passage_y, 5);  // e6
+    EXPECT_EQ(b.side_to_move, WHITE);
+    EXPECT_EQ(b.en_passant_possible, 1);
+    EXPECT_EQ(b.en_passant_file, 4);
+    EXPECT_EQ(b.en_passant_rank, 5);  // e6
 
     e7e5.unmake(b);
-    EXPECT_EQ(b.taking_passage_yes, 1);
-    EXPECT_EQ(b.taking_passage_x, 4);
-    EXPECT_EQ(b.taking_passage_y, 2);
+    EXPECT_EQ(b.en_passant_possible, 1);
+    EXPECT_EQ(b.en_passant_file, 4);
+    EXPECT_EQ(b.en_passant_rank, 2);
     EXPECT_EQ(board_differences(b, after_e2e4), "");
     e2e4.unmake(b);
     EXPECT_EQ(board_differences(b, start), "");
 }
 
-// Any other move clears taking_passage_yes only; file and rank keep the last push's values.
+// Any other move clears en_passant_possible only; file and rank keep the last push's values.
 TEST(MakeMove, OtherMovesKeepTheLastPushSquare) {
     ensure_keys();
     Board b = board_from_fen(start_fen);
     MovePlayer e2e4, knight;
     ASSERT_TRUE(e2e4.make(b, "e2e4"));
     ASSERT_TRUE(knight.make(b, "g8f6"));
-    EXPECT_EQ(b.taking_passage_yes, 0);
-    EXPECT_EQ(b.taking_passage_x, 4);
-    EXPECT_EQ(b.taking_passage_y, 2);
-    EXPECT_EQ(b.colour_move, WHITE);
+    EXPECT_EQ(b.en_passant_possible, 0);
+    EXPECT_EQ(b.en_passant_file, 4);
+    EXPECT_EQ(b.en_passant_rank, 2);
+    EXPECT_EQ(b.side_to_move, WHITE);
 }
 
 // King moves clear both rights of their side, rook moves from a corner one, and a rook taken
@@ -124,7 +124,7 @@ TEST(MakeMove, CastlingMovesKingAndRook) {
     };
     for (const Case& c : cases) {
         const Board before = board_from_fen(c.fen);
-        const bool white = before.colour_move == WHITE;
+        const bool white = before.side_to_move == WHITE;
         Board board = before;
         MovePlayer player;
         ASSERT_TRUE(player.make(board, c.move, c.kind)) << c.move;
@@ -147,7 +147,7 @@ TEST(MakeMove, CastlingMovesKingAndRook) {
         EXPECT_EQ(board.castling_K, white ? 0 : 1) << c.move;
         EXPECT_EQ(board.castling_q, white ? 1 : 0) << c.move;
         EXPECT_EQ(board.castling_k, white ? 1 : 0) << c.move;
-        EXPECT_EQ(board.colour_move, white ? BLACK : WHITE) << c.move;
+        EXPECT_EQ(board.side_to_move, white ? BLACK : WHITE) << c.move;
 
         player.unmake(board);
         EXPECT_EQ(board_differences(board, before), "") << c.move;
@@ -180,7 +180,7 @@ TEST(MakeMove, PromotionsChangeMaterialAndPlaceTheNewPiece) {
     };
     for (const Case& c : cases) {
         const Board before = board_from_fen(c.fen);
-        const bool white = before.colour_move == WHITE;
+        const bool white = before.side_to_move == WHITE;
         Board board = before;
         MovePlayer player;
         ASSERT_TRUE(player.make(board, c.move, c.kind)) << c.move << " kind " << c.kind;
@@ -227,10 +227,10 @@ TEST(MakeMove, EnPassantRemovesThePawnBehindTheTarget) {
     };
     for (const Case& c : cases) {
         const Board before = board_from_fen(c.fen);
-        const bool white = before.colour_move == WHITE;
+        const bool white = before.side_to_move == WHITE;
         Board board = before;
         MovePlayer player;
-        ASSERT_TRUE(player.make(board, c.move, kind_taking_passage)) << c.move;
+        ASSERT_TRUE(player.make(board, c.move, kind_en_passant)) << c.move;
         const std::string name = c.move;
         const int from = sq(name.substr(0, 2).c_str()), to = sq(name.substr(2, 2).c_str());
         const Bitboard expected_own_pawns = square_bit[to];
@@ -252,7 +252,7 @@ TEST(MakeMove, EnPassantRemovesThePawnBehindTheTarget) {
             EXPECT_EQ(board.all_white_piece, before.white_piece[ROOK] | before.white_piece[KING]);
         }
         EXPECT_EQ(board.all_piece, before.all_piece ^ square_bit[from] ^ square_bit[to] ^ bit_of(c.victim)) << c.move;
-        EXPECT_EQ(board.taking_passage_yes, 0) << c.move;
+        EXPECT_EQ(board.en_passant_possible, 0) << c.move;
         player.unmake(board);
         EXPECT_EQ(board_differences(board, before), "") << c.move;
     }
@@ -279,16 +279,16 @@ TEST(MakeMove, MakeThenUnmakeRestoresEveryField) {
             Board board = before;
             MoveUndo undo;
             std::memset(&undo, 0xEE, sizeof undo);
-            make_for(before.colour_move, board, list.moves[i], undo);
+            make_for(before.side_to_move, board, list.moves[i], undo);
             EXPECT_EQ(board.hash_key, before.hash_key) << fen << " " << move_name(list.moves[i]);
-            EXPECT_NE(board.colour_move, before.colour_move) << fen << " " << move_name(list.moves[i]);
-            const uint8_t saved[7] = {before.taking_passage_yes, before.taking_passage_x, before.taking_passage_y,
+            EXPECT_NE(board.side_to_move, before.side_to_move) << fen << " " << move_name(list.moves[i]);
+            const uint8_t saved[7] = {before.en_passant_possible, before.en_passant_file, before.en_passant_rank,
                                       before.castling_Q, before.castling_K, before.castling_q, before.castling_k};
-            const uint8_t got[7] = {undo.taking_passage_yes, undo.taking_passage_x, undo.taking_passage_y,
+            const uint8_t got[7] = {undo.en_passant_possible, undo.en_passant_file, undo.en_passant_rank,
                                     undo.castling_Q, undo.castling_K, undo.castling_q, undo.castling_k};
             EXPECT_EQ(std::memcmp(saved, got, 7), 0) << fen << " " << move_name(list.moves[i]);
 
-            unmake_for(before.colour_move, board, list.moves[i], undo);
+            unmake_for(before.side_to_move, board, list.moves[i], undo);
             EXPECT_EQ(board_differences(board, before), "") << fen << " " << move_name(list.moves[i]);
         }
     }

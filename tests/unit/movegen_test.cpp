@@ -22,13 +22,13 @@ MoveList all_moves(const char* fen) {
 // default).
 MoveList captures_of(const Board& b, Bitboard targets) {
     MoveList list;
-    if (b.colour_move == WHITE) generate_captures<WHITE>(list, b, targets);
+    if (b.side_to_move == WHITE) generate_captures<WHITE>(list, b, targets);
     else generate_captures<BLACK>(list, b, targets);
     return list;
 }
 
 MoveList captures_of(const Board& b) {
-    return captures_of(b, b.colour_move == WHITE ? b.all_black_piece : b.all_white_piece);
+    return captures_of(b, b.side_to_move == WHITE ? b.all_black_piece : b.all_white_piece);
 }
 
 // The names of the entries whose moving piece is `piece`, in list order.
@@ -134,7 +134,7 @@ TEST(QuietGeneration, PawnPushes) {
         const Board b = board_from_fen(c.fen);
         MoveList list;
         list.capture_count = list.count = 0;  // only the quiet generator's moves
-        if (b.colour_move == WHITE) generate_quiet<WHITE>(list, b);
+        if (b.side_to_move == WHITE) generate_quiet<WHITE>(list, b);
         else generate_quiet<BLACK>(list, b);
         EXPECT_EQ(names_of_piece(list, PAWN), c.expected) << c.fen;
     }
@@ -218,7 +218,7 @@ TEST(Castling, GeneratedOnlyWhenRightsPathAndSafetyAllow) {
         const Board b = board_from_fen(c.fen);
         MoveList list;
         generate_all_moves(list, b);
-        const bool white = b.colour_move == WHITE;
+        const bool white = b.side_to_move == WHITE;
         const int queen_side = find_move(list, white ? "e1c1" : "e8c8", kind_castling_queen_side);
         const int king_side = find_move(list, white ? "e1g1" : "e8g8", kind_castling_king_side);
         EXPECT_EQ(queen_side >= 0, c.queen_side) << c.what;
@@ -357,7 +357,7 @@ TEST(CaptureGeneration, EnPassantFollowsTheDoublePushOnly) {
         const MoveList list = captures_of(b);
         EXPECT_EQ(move_names(list), (Names{"c5d6", "e5d6"}));
         for (int i = 0; i < list.count; ++i) {
-            EXPECT_EQ(move_kind(list.moves[i]), kind_taking_passage) << i;
+            EXPECT_EQ(move_kind(list.moves[i]), kind_en_passant) << i;
             EXPECT_EQ(move_captured(list.moves[i]), PAWN) << i;
             EXPECT_EQ(list.sort_keys[i], 5) << i;
         }
@@ -383,7 +383,7 @@ TEST(CaptureGeneration, EnPassantFollowsTheDoublePushOnly) {
     const MoveList black = captures_of(b);
     EXPECT_EQ(move_names(black), (Names{"d4e3", "f4e3"}));
     for (int i = 0; i < black.count; ++i) {
-        EXPECT_EQ(move_kind(black.moves[i]), kind_taking_passage) << i;
+        EXPECT_EQ(move_kind(black.moves[i]), kind_en_passant) << i;
         EXPECT_EQ(move_captured(black.moves[i]), PAWN) << i;
         EXPECT_EQ(black.sort_keys[i], 5) << i;
     }
@@ -398,7 +398,7 @@ TEST(CaptureGeneration, TargetSetDecidesWhatIsCapturable) {
     const Bitboard no_pawns = b.all_black_piece & ~b.black_piece[PAWN];  // as the capture search passes it
     const MoveList list = captures_of(b, no_pawns);
     EXPECT_EQ(move_names(list), (Names{"d5c6"}));  // en passant only; the a7 rook stays hidden
-    EXPECT_EQ(move_kind(list.moves[0]), kind_taking_passage);
+    EXPECT_EQ(move_kind(list.moves[0]), kind_en_passant);
 }
 
 // With part of the opponent's pieces as targets, the list is the full list without the captures
@@ -414,8 +414,8 @@ TEST(CaptureGeneration, PartOfTheTargetsKeepsTheirMovesInOrder) {
     };
     for (const char* fen : fens) {
         const Board b = board_from_fen(fen);
-        const Bitboard* enemy = b.colour_move == WHITE ? b.black_piece : b.white_piece;
-        const Bitboard all = b.colour_move == WHITE ? b.all_black_piece : b.all_white_piece;
+        const Bitboard* enemy = b.side_to_move == WHITE ? b.black_piece : b.white_piece;
+        const Bitboard all = b.side_to_move == WHITE ? b.all_black_piece : b.all_white_piece;
         const MoveList full = captures_of(b);
         // The sets the capture search passes: without pawns, then without minor pieces, then without rooks.
         const Bitboard sets[] = {all & ~enemy[PAWN], all & ~(enemy[PAWN] | enemy[KNIGHT] | enemy[BISHOP]),
@@ -424,7 +424,7 @@ TEST(CaptureGeneration, PartOfTheTargetsKeepsTheirMovesInOrder) {
             MoveList expected{};
             for (int i = 0; i < full.count; ++i) {
                 const Move m = full.moves[i];
-                const bool kept = (targets >> move_to(m) & 1) || move_kind(m) == kind_taking_passage ||
+                const bool kept = (targets >> move_to(m) & 1) || move_kind(m) == kind_en_passant ||
                                   (move_kind(m) >= kind_promotion_knight && move_kind(m) <= kind_promotion_queen);
                 if (!kept) continue;
                 expected.moves[expected.count] = m;

@@ -30,9 +30,9 @@ void expect_start_position(const Board& b) {
     EXPECT_EQ(b.all_black_piece, 0xFFFF000000000000ULL);
     EXPECT_EQ(b.white_piece[PAWN], 0x000000000000FF00ULL);
     EXPECT_EQ(b.black_piece[KING], bit("e8"));
-    EXPECT_EQ(b.colour_move, WHITE);
+    EXPECT_EQ(b.side_to_move, WHITE);
     EXPECT_EQ(b.castling_K + b.castling_Q + b.castling_k + b.castling_q, 4);
-    EXPECT_EQ(b.taking_passage_yes, 0);
+    EXPECT_EQ(b.en_passant_possible, 0);
 }
 
 // Repeats the four knight moves that lead back to the start position.
@@ -50,10 +50,10 @@ TEST(PositionCommand, TwoPawnMovesSetFieldsAndKeys) {
     EXPECT_EQ(run_position(b, "position startpos moves e2e4 e7e5"), "");
     EXPECT_EQ(b.white_piece[PAWN], (0x000000000000FF00ULL & ~bit("e2")) | bit("e4"));
     EXPECT_EQ(b.black_piece[PAWN], (0x00FF000000000000ULL & ~bit("e7")) | bit("e5"));
-    EXPECT_EQ(b.colour_move, WHITE);
-    EXPECT_EQ(b.taking_passage_yes, 1);
-    EXPECT_EQ(b.taking_passage_x, 4);
-    EXPECT_EQ(b.taking_passage_y, 5);
+    EXPECT_EQ(b.side_to_move, WHITE);
+    EXPECT_EQ(b.en_passant_possible, 1);
+    EXPECT_EQ(b.en_passant_file, 4);
+    EXPECT_EQ(b.en_passant_rank, 5);
     EXPECT_EQ(get_game_key_count(game_history), 2);
     EXPECT_EQ(game_history.game_keys[0], key_of(start_fen));
     EXPECT_EQ(game_history.game_keys[1], key_of("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
@@ -76,10 +76,10 @@ TEST(PositionCommand, LinesWithoutFenGiveTheStartPosition) {
 TEST(PositionCommand, BlackToMoveFenWithEnPassantSquare) {
     Board b;
     run_position(b, "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
-    EXPECT_EQ(b.colour_move, BLACK);
-    EXPECT_EQ(b.taking_passage_yes, 1);
-    EXPECT_EQ(b.taking_passage_x, 4);
-    EXPECT_EQ(b.taking_passage_y, 2);
+    EXPECT_EQ(b.side_to_move, BLACK);
+    EXPECT_EQ(b.en_passant_possible, 1);
+    EXPECT_EQ(b.en_passant_file, 4);
+    EXPECT_EQ(b.en_passant_rank, 2);
     EXPECT_EQ(b.castling_K + b.castling_Q + b.castling_k + b.castling_q, 4);
     EXPECT_EQ(b.white_piece[PAWN], (0x000000000000FF00ULL & ~bit("e2")) | bit("e4"));
     EXPECT_EQ(get_game_key_count(game_history), 0);
@@ -100,14 +100,14 @@ TEST(PositionCommand, PromotionLetters) {
         if (c.piece == NONE) {
             EXPECT_EQ(out, warning);
             EXPECT_EQ(b.white_piece[PAWN], bit("e7"));
-            EXPECT_EQ(b.colour_move, WHITE);
+            EXPECT_EQ(b.side_to_move, WHITE);
             EXPECT_EQ(game_history.game_keys[1], game_history.game_keys[0]);
         } else {
             EXPECT_EQ(out, "");
             EXPECT_EQ(b.white_piece[PAWN], 0u);
             EXPECT_EQ(b.white_piece[c.piece], bit("e8"));
             EXPECT_EQ(b.white_name_from_coord[sq("e8")], c.piece);
-            EXPECT_EQ(b.colour_move, BLACK);
+            EXPECT_EQ(b.side_to_move, BLACK);
         }
         EXPECT_EQ(get_game_key_count(game_history), 1);
     }
@@ -145,7 +145,7 @@ TEST(PositionCommand, CastlingWrittenAsKingMove) {
         EXPECT_EQ(b.black_piece[KING], bit(c.black_king));
         EXPECT_EQ(b.black_piece[ROOK], c.black_rooks);
         EXPECT_EQ(b.castling_K + b.castling_Q + b.castling_k + b.castling_q, 0);
-        EXPECT_EQ(b.colour_move, WHITE);
+        EXPECT_EQ(b.side_to_move, WHITE);
         EXPECT_EQ(get_game_key_count(game_history), 2);
     }
     // Without the queen-side right there is no move from e1 to c1.
@@ -188,7 +188,7 @@ TEST(PositionCommand, SquaresOutsideTheBoardAreRejected) {
         EXPECT_EQ(get_game_key_count(game_history), 2);
         EXPECT_EQ(game_history.game_keys[1], game_history.game_keys[0]);
         EXPECT_EQ(b.white_piece[PAWN], (0x000000000000FF00ULL & ~bit("e2")) | bit("e4"));
-        EXPECT_EQ(b.colour_move, BLACK);
+        EXPECT_EQ(b.side_to_move, BLACK);
     }
 }
 
@@ -200,7 +200,7 @@ TEST(PositionCommand, ShortMoveAtTheEndIsRejected) {
         EXPECT_EQ(run_position(b, line), warning);
         EXPECT_EQ(get_game_key_count(game_history), 2);
         EXPECT_EQ(game_history.game_keys[2], game_history.game_keys[1]);
-        EXPECT_EQ(b.colour_move, BLACK);
+        EXPECT_EQ(b.side_to_move, BLACK);
         EXPECT_EQ(b.black_piece[PAWN], 0x00FF000000000000ULL);
     }
 }
@@ -217,11 +217,11 @@ TEST(PositionCommand, PromotionLetterOnOrdinaryMoveIsIgnored) {
         Board b;
         EXPECT_EQ(run_position(b, std::string("position startpos moves ") + c.move), "");
         EXPECT_EQ(b.white_name_from_coord[sq(c.to)], c.piece);
-        EXPECT_EQ(b.colour_move, BLACK);
+        EXPECT_EQ(b.side_to_move, BLACK);
     }
     Board b;
     EXPECT_EQ(run_position(b, "position startpos moves e2e4Q"), warning);
-    EXPECT_EQ(b.colour_move, WHITE);
+    EXPECT_EQ(b.side_to_move, WHITE);
 }
 
 TEST(PositionCommand, LongMoveLists) {
@@ -232,7 +232,7 @@ TEST(PositionCommand, LongMoveLists) {
     EXPECT_EQ(game_history.game_keys[256], game_history.game_keys[0]);
     EXPECT_EQ(game_history.game_keys[257], game_history.game_keys[1]);
     EXPECT_NE(game_history.game_keys[1], game_history.game_keys[0]);
-    EXPECT_EQ(b.colour_move, WHITE);
+    EXPECT_EQ(b.side_to_move, WHITE);
 
     // The history holds 1000 keys: the count stops at 999, the board still plays every move.
     EXPECT_EQ(run_position(b, "position startpos moves" + knight_shuffle(1202)), "");
@@ -318,7 +318,7 @@ TEST(ReadFen, PiecesBeyondTheBoardAreNotPlaced) {
         EXPECT_EQ(g.board.all_piece, c.white | c.black);
         EXPECT_EQ(placed_squares(g.board.white_name_from_coord), __builtin_popcountll(c.white));
         EXPECT_EQ(placed_squares(g.board.black_name_from_coord), __builtin_popcountll(c.black));
-        EXPECT_EQ(g.board.colour_move, WHITE);
+        EXPECT_EQ(g.board.side_to_move, WHITE);
     }
 }
 
@@ -327,21 +327,21 @@ TEST(ReadFen, FieldsFarIntoALongTextAreRead) {
     // Side character beyond the 300th byte (the pieces allow every right and e3).
     read_guarded(g, "fen r3k2r/8/8/8/4P3/8/8/R3K2R" + repeated("/qqqqqqqq", 32) + " b Qk e3 0 1");
     EXPECT_TRUE(guards_intact(g));
-    EXPECT_EQ(g.board.colour_move, BLACK);
+    EXPECT_EQ(g.board.side_to_move, BLACK);
     EXPECT_EQ(g.board.castling_Q + g.board.castling_k, 2);
     EXPECT_EQ(g.board.castling_K + g.board.castling_q, 0);
-    EXPECT_EQ(g.board.taking_passage_yes, 1);
-    EXPECT_EQ(g.board.taking_passage_x, 4);
-    EXPECT_EQ(g.board.taking_passage_y, 2);
+    EXPECT_EQ(g.board.en_passant_possible, 1);
+    EXPECT_EQ(g.board.en_passant_file, 4);
+    EXPECT_EQ(g.board.en_passant_rank, 2);
 
     // A castling field of 250 characters.
     read_guarded(g, "fen r3k2r/8/8/3p4/8/8/8/R3K2R w " + repeated("-", 250) + "k d6 0 1");
     EXPECT_TRUE(guards_intact(g));
-    EXPECT_EQ(g.board.colour_move, WHITE);
+    EXPECT_EQ(g.board.side_to_move, WHITE);
     EXPECT_EQ(g.board.castling_k, 1);
     EXPECT_EQ(g.board.castling_K + g.board.castling_Q + g.board.castling_q, 0);
-    EXPECT_EQ(g.board.taking_passage_x, 3);
-    EXPECT_EQ(g.board.taking_passage_y, 5);
+    EXPECT_EQ(g.board.en_passant_file, 3);
+    EXPECT_EQ(g.board.en_passant_rank, 5);
 }
 
 TEST(ReadFen, MissingFields) {
@@ -367,17 +367,17 @@ TEST(ReadFen, MissingFields) {
         std::memset(&g, guard_byte, sizeof g);
         g.board = Board{};
         // Fields of an earlier position that the reader must overwrite or keep.
-        g.board.colour_move = c.colour_before;
+        g.board.side_to_move = c.colour_before;
         g.board.castling_K = g.board.castling_Q = g.board.castling_k = g.board.castling_q = 1;
-        g.board.taking_passage_yes = 1;
-        g.board.taking_passage_x = 3;
-        g.board.taking_passage_y = 5;
+        g.board.en_passant_possible = 1;
+        g.board.en_passant_file = 3;
+        g.board.en_passant_rank = 5;
         read_fen(g.board, c.text);
         EXPECT_TRUE(guards_intact(g));
         EXPECT_EQ(g.board.all_piece, bit("a1") | bit("e1") | bit("h1") | bit("a8") | bit("e8") | bit("h8"));
-        EXPECT_EQ(g.board.colour_move, c.colour_after);
+        EXPECT_EQ(g.board.side_to_move, c.colour_after);
         EXPECT_EQ(g.board.castling_K + g.board.castling_Q + g.board.castling_k + g.board.castling_q, c.castling_rights);
-        EXPECT_EQ(g.board.taking_passage_yes, c.en_passant);
+        EXPECT_EQ(g.board.en_passant_possible, c.en_passant);
     }
 }
 
@@ -390,9 +390,9 @@ TEST(ReadFen, BadEnPassantSquareIsDropped) {
         GuardedBoard g;
         read_guarded(g, text);
         EXPECT_TRUE(guards_intact(g));
-        EXPECT_EQ(g.board.taking_passage_yes, 0);
-        EXPECT_EQ(g.board.taking_passage_x, 0);
-        EXPECT_EQ(g.board.taking_passage_y, 0);
+        EXPECT_EQ(g.board.en_passant_possible, 0);
+        EXPECT_EQ(g.board.en_passant_file, 0);
+        EXPECT_EQ(g.board.en_passant_rank, 0);
     }
 }
 
@@ -407,7 +407,7 @@ TEST(ReadFen, EmptyTextAndLeadingBlanks) {
     // A leading blank means there is no first word to skip.
     read_guarded(g, "   4k3/8/8/8/8/8/8/4K3 b - - 0 1");
     EXPECT_EQ(g.board.all_piece, bit("e1") | bit("e8"));
-    EXPECT_EQ(g.board.colour_move, BLACK);
+    EXPECT_EQ(g.board.side_to_move, BLACK);
 }
 
 TEST(MoveText, FileAndRankCharacters) {

@@ -183,7 +183,7 @@ TEST(Report, PerMoveLineVariants) {
         {"mate with a promotion", 1, line_of({move_of("e7", "e8", kind_promotion_queen)}, 999000), 4, 1, 999000,
          "info  depth 1 seldepth 1 score mate 1 nodes 4 pv e7e8q \n"},
         {"en passant and capturing promotion", 0,
-         line_of({move_of("e4", "d3", kind_taking_passage), move_of("c2", "d3", kind_capture, PAWN, PAWN),
+         line_of({move_of("e4", "d3", kind_en_passant), move_of("c2", "d3", kind_capture, PAWN, PAWN),
                   move_of("b2", "a1", kind_capture_promotion_knight, PAWN, ROOK)},
                  -12),
          5, 3, -12, "info  depth 3 seldepth 3 score cp 12 nodes 5 pv e4d3 c2d3  b2a1n \n"},
@@ -251,7 +251,7 @@ TEST(Report, Bestmove) {
         {move_of("e7", "e8", kind_promotion_queen), 1, false, "bestmove e7e8q\n"},
         {move_of("e7", "d8", kind_capture_promotion_knight, PAWN, ROOK), 1, false, "bestmove e7d8n\n"},
         {move_of("e1", "g1", kind_castling_king_side, KING), 1, false, "bestmove e1g1\n"},
-        {move_of("e5", "d6", kind_taking_passage, PAWN, PAWN), 1, false, "bestmove e5d6\n"},
+        {move_of("e5", "d6", kind_en_passant, PAWN, PAWN), 1, false, "bestmove e5d6\n"},
         {quiet("e2", "e4"), 0, true, "bestmove 0000\n"},
     };
     for (const Case& c : cases) {

@@ -55,7 +55,7 @@ protected:
 
     static int32_t search(Board& b, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply, uint8_t pv,
                           uint8_t in_check, uint32_t last_kind = kind_quiet, uint8_t null_done = 0) {
-        return b.colour_move == WHITE
+        return b.side_to_move == WHITE
                    ? ::search<WHITE>(state, b, alpha, beta, limit, ply, last_kind, pv, in_check, null_done)
                    : ::search<BLACK>(state, b, alpha, beta, limit, ply, last_kind, pv, in_check, null_done);
     }
@@ -151,7 +151,7 @@ TEST_P(StaticCutoff, ReturnsTheStaticScoreBeforeAnyMove) {
     const StaticCase& c = GetParam();
     const uint8_t ply = 1;
     Board b = node(c.fen, ply);
-    const bool white = b.colour_move == WHITE;
+    const bool white = b.side_to_move == WHITE;
     const int32_t alpha = white ? c.bound - 1 : c.bound;
     const int32_t beta = white ? c.bound : c.bound + 1;
     const int32_t score = search(b, alpha, beta, static_cast<uint8_t>(ply + c.depth), ply, c.pv, c.in_check);
@@ -384,7 +384,7 @@ const NullCase null_cases[] = {
     {"principal variation", 6, 1, kind_quiet, 1, 0, 0, 1, false},
     {"in check", 6, 1, kind_quiet, 0, 1, 0, 1, false},
     {"after a plain capture", 6, 1, kind_capture, 0, 0, 0, 1, false},
-    {"after an en passant capture", 6, 1, kind_taking_passage, 0, 0, 0, 1, true},
+    {"after an en passant capture", 6, 1, kind_en_passant, 0, 0, 0, 1, true},
     {"after a capturing promotion", 6, 1, kind_capture_promotion_queen, 0, 0, 0, 1, true},
     {"below a null move", 6, 1, kind_quiet, 0, 0, 1, 1, false},
     {"switch off", 6, 1, kind_quiet, 0, 0, 0, 0, false},
@@ -419,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(NullMove, NullMoveConditions, testing::ValuesIn(null_ca
 TEST_F(NullMove, EnPassantFieldsAndKeyComeBack) {
     Board b = node("7k/8/8/3pP3/8/3Q4/8/K7 w - d6", 1);
     const Board before = b;
-    ASSERT_EQ(b.taking_passage_yes, 1);
+    ASSERT_EQ(b.en_passant_possible, 1);
     EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), 100);
     EXPECT_TRUE(same_position(b, before));
     EXPECT_EQ(search_control.nodes, 777u);

@@ -30,8 +30,8 @@ inline bool same_position(const Board& a, const Board& b) {
            std::memcmp(a.white_name_from_coord, b.white_name_from_coord, sizeof a.white_name_from_coord) == 0 &&
            std::memcmp(a.black_name_from_coord, b.black_name_from_coord, sizeof a.black_name_from_coord) == 0 &&
            a.value_white_material == b.value_white_material && a.value_black_material == b.value_black_material &&
-           a.colour_move == b.colour_move && a.taking_passage_yes == b.taking_passage_yes &&
-           a.taking_passage_x == b.taking_passage_x && a.taking_passage_y == b.taking_passage_y &&
+           a.side_to_move == b.side_to_move && a.en_passant_possible == b.en_passant_possible &&
+           a.en_passant_file == b.en_passant_file && a.en_passant_rank == b.en_passant_rank &&
            a.castling_K == b.castling_K && a.castling_Q == b.castling_Q && a.castling_k == b.castling_k &&
            a.castling_q == b.castling_q && a.hash_key == b.hash_key;
 }

@@ -42,8 +42,8 @@ TEST(Zobrist, FixedKeys) {
     EXPECT_EQ(castling_Q_key, 0x12a8f886af9418c2ULL);
     EXPECT_EQ(castling_k_key, 0x1877b67e57a764d5ULL);
     EXPECT_EQ(castling_q_key, 0xd4490ad346f14431ULL);
-    EXPECT_EQ(taking_passage_component(4, 2), en_passant_part(4, 2));
-    EXPECT_EQ(taking_passage_component(7, 5), en_passant_part(7, 5));
+    EXPECT_EQ(en_passant_key_part(4, 2), en_passant_part(4, 2));
+    EXPECT_EQ(en_passant_key_part(7, 5), en_passant_part(7, 5));
 }
 
 TEST(Zobrist, StartPositionKey) {
@@ -130,9 +130,9 @@ TEST(Zobrist, IncrementalUpdateOfEveryMoveKind) {
          {{WHITE, ROOK, "h1"}, {WHITE, ROOK, "h8"}, {BLACK, ROOK, "h8"}}, castling_K_key ^ castling_k_key},
         {"a rook move without rights changes nothing else", "4k3/8/8/8/8/8/8/R3K3 w - -", "a1a5", 0,
          {{WHITE, ROOK, "a1"}, {WHITE, ROOK, "a5"}}, 0},
-        {"white en passant", "4k3/8/8/2pP4/8/8/8/4K3 w - c6", "d5c6", kind_taking_passage,
+        {"white en passant", "4k3/8/8/2pP4/8/8/8/4K3 w - c6", "d5c6", kind_en_passant,
          {{WHITE, PAWN, "d5"}, {WHITE, PAWN, "c6"}, {BLACK, PAWN, "c5"}}, en_passant_part(2, 5)},
-        {"black en passant", "4k3/8/8/8/3pP3/8/8/4K3 b - e3", "d4e3", kind_taking_passage,
+        {"black en passant", "4k3/8/8/8/3pP3/8/8/4K3 b - e3", "d4e3", kind_en_passant,
          {{BLACK, PAWN, "d4"}, {BLACK, PAWN, "e3"}, {WHITE, PAWN, "e4"}}, en_passant_part(4, 2)},
         {"promotion to a rook", "k7/6P1/8/8/8/8/8/K7 w - -", "g7g8", kind_promotion_rook,
          {{WHITE, PAWN, "g7"}, {WHITE, ROOK, "g8"}}, 0},
@@ -145,7 +145,7 @@ TEST(Zobrist, IncrementalUpdateOfEveryMoveKind) {
     for (const Case& c : cases) {
         Board board = board_from_fen(c.fen);
         const uint64_t before = board.hash_key;
-        const uint8_t mover = board.colour_move;
+        const uint8_t mover = board.side_to_move;
         MovePlayer player;
         ASSERT_TRUE(player.make(board, c.move, c.kind)) << c.what;
         update_hash_key(zobrist, mover, player.index, player.list.moves, board, player.undo);
@@ -169,16 +169,16 @@ TEST(Zobrist, IncrementalKeyFollowsAGame) {
                                  "f1c4", "e8g8", "e1g1", "b8c6", "d2d4", "a7a5"};
     for (const char* name : moves) {
         MovePlayer player;
-        const uint8_t mover = board.colour_move;
+        const uint8_t mover = board.side_to_move;
         ASSERT_TRUE(player.make(board, name)) << name;
         update_hash_key(zobrist, mover, player.index, player.list.moves, board, player.undo);
         Board full = board;
         compute_hash_key(zobrist, full);
         EXPECT_EQ(board.hash_key, full.hash_key) << "after " << name;
     }
-    EXPECT_EQ(board.taking_passage_yes, 1);  // a7-a5 was the last move
-    EXPECT_EQ(board.taking_passage_x, 0);
-    EXPECT_EQ(board.taking_passage_y, 5);
+    EXPECT_EQ(board.en_passant_possible, 1);  // a7-a5 was the last move
+    EXPECT_EQ(board.en_passant_file, 0);
+    EXPECT_EQ(board.en_passant_rank, 5);
 }
 
 TEST(GameKeys, ResetAndSet) {
