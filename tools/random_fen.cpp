@@ -30,6 +30,7 @@
 
 #include "board_audit.h"
 #include "uci/command_loop.h"
+#include "searchable.h"
 
 namespace {
 
@@ -209,15 +210,6 @@ std::string kept_fields_fault(const Board& b, const Drawn& d) {
             fault += "en passant square dropped; ";
     }
     return fault;
-}
-
-// The boards that the fuzz harness searches, for the same reason.
-bool searchable(const Board& board) {
-    constexpr Bitboard rank_2 = 0x000000000000FF00ULL, rank_7 = 0x00FF000000000000ULL;
-    const auto count = [](Bitboard set) { return __builtin_popcountll(set); };
-    return count(board.all_white_piece) <= 16 && count(board.all_black_piece) <= 16 &&
-           count(board.white_piece[PAWN]) <= 8 && count(board.black_piece[PAWN]) <= 8 &&
-           count(board.white_piece[PAWN] & rank_7) <= 3 && count(board.black_piece[PAWN] & rank_2) <= 3;
 }
 
 // The lines of the board check and of the search's self-checks in a search's output.

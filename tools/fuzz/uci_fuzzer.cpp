@@ -46,6 +46,7 @@
 #include "uci/command_loop.h"
 #include "uci/go.h"
 #include "io/line_input.h"
+#include "../searchable.h"
 
 namespace {
 
@@ -65,16 +66,6 @@ int given_depth(const std::string& line) {
     std::strncpy(copy.line, line.c_str(), sizeof copy.line - 1);
     copy.line[sizeof copy.line - 1] = '\0';
     return parse_go_line(copy.line).depth;
-}
-
-// At most 16 pieces and 8 pawns of each colour, as in a game, and at most 3 pawns of each
-// colour on the rank before promotion.
-bool searchable(const Board& board) {
-    constexpr Bitboard rank_2 = 0x000000000000FF00ULL, rank_7 = 0x00FF000000000000ULL;
-    const auto count = [](Bitboard set) { return __builtin_popcountll(set); };
-    return count(board.all_white_piece) <= 16 && count(board.all_black_piece) <= 16 &&
-           count(board.white_piece[PAWN]) <= 8 && count(board.black_piece[PAWN]) <= 8 &&
-           count(board.white_piece[PAWN] & rank_7) <= 3 && count(board.black_piece[PAWN] & rank_2) <= 3;
 }
 
 void reset_engine_state() {
