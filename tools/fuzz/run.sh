@@ -19,7 +19,7 @@ root="$(cd "$here/../.." && pwd)"
 out="${FUZZ_DIR:-$root/build-fuzz}"
 fuzzer="$out/uci_fuzzer"
 
-if [ ! -x "$fuzzer" ] || [ -n "$(find "$root/src" "$here" "$root/CMakeLists.txt" -newer "$fuzzer" \( -name '*.cpp' -o -name '*.h' -o -name build.sh -o -name CMakeLists.txt \) -print -quit)" ]; then
+if [ ! -x "$fuzzer" ] || [ -n "$(find "$root/src" "$root/tools/searchable.h" "$here" "$root/CMakeLists.txt" -newer "$fuzzer" \( -name '*.cpp' -o -name '*.h' -o -name build.sh -o -name CMakeLists.txt \) -print -quit)" ]; then
   "$here/build.sh" "$out"
 fi
 
