@@ -9,8 +9,9 @@
  * Per match it prints: the losses on time with the clock before the move, the wall time and
  * the processor time of the move; how the engine's move times relate to its remaining clock,
  * in bands of remaining time; how much wall time exceeds processor time (machine load or
- * pipe latency, which the engine's own processor-time clock does not see); and every
- * self-check line with the search that produced it.
+ * pipe latency, which the engine's own processor-time clock does not see), split, where
+ * match.js recorded it, into the time the engine waited for a processor and the rest, with the
+ * referee's own event-loop delay; and every self-check line with the search that produced it.
  *
  * It also sets each move beside the engine's documented clock rule: a budget
  * B = (increment + time / N) / 3 with N = 80 - moves played (at least 20); deepening stops
@@ -55,8 +56,20 @@ function pgnScores(dir) {
   return out;
 }
 
+// The referee's load per match, from summary.json (match.js records it from this version on).
+function refereeLoads(dir) {
+  const f = path.join(dir, 'summary.json');
+  const out = {};
+  if (!fs.existsSync(f)) return out;
+  try {
+    for (const s of JSON.parse(fs.readFileSync(f, 'utf8')).summaries || []) if (s.referee) out[s.match] = s.referee;
+  } catch (e) { /* a summary being written: no referee lines */ }
+  return out;
+}
+
 function analyze(dir) {
   const scores = pgnScores(dir);
+  const referee = refereeLoads(dir);
   const moves = readJsonl(path.join(dir, 'moves.jsonl'));
   const events = readJsonl(path.join(dir, 'events.jsonl'));
   const matches = [...new Set(moves.map((m) => m.match))];
@@ -120,6 +133,21 @@ function analyze(dir) {
     const gap = ours.filter((m) => m.cpuMs != null).map((m) => m.elapsedMs - m.cpuMs).sort((x, y) => x - y);
     if (gap.length) {
       console.log(`  wall minus processor time per engine move: median ${pct(gap, 0.5).toFixed(1)} ms, p99 ${pct(gap, 0.99).toFixed(1)} ms, max ${gap[gap.length - 1].toFixed(1)} ms`);
+    }
+    // match.js records how long the engine waited for a processor (waitMs); what is left of the
+    // gap is time the engine did not want a processor: pipes and the referee's own latency
+    const withWait = ours.filter((m) => m.cpuMs != null && m.waitMs != null);
+    if (withWait.length) {
+      const wait = withWait.map((m) => m.waitMs).sort((x, y) => x - y);
+      const rest = withWait.map((m) => m.elapsedMs - m.cpuMs - m.waitMs).sort((x, y) => x - y);
+      console.log(`    of it waiting for a processor (machine load): median ${pct(wait, 0.5).toFixed(1)} ms, p99 ${pct(wait, 0.99).toFixed(1)} ms, ` +
+        `max ${wait[wait.length - 1].toFixed(1)} ms; the rest (pipes, referee): median ${pct(rest, 0.5).toFixed(1)} ms, ` +
+        `p99 ${pct(rest, 0.99).toFixed(1)} ms, max ${rest[rest.length - 1].toFixed(1)} ms`);
+    }
+    const rf = referee[match];
+    if (rf && rf.loopDelayMs) {
+      console.log(`  referee: event-loop delay median ${rf.loopDelayMs.median} ms, p99 ${rf.loopDelayMs.p99} ms, max ${rf.loopDelayMs.max} ms` +
+        `; its main thread waited ${rf.waitMs == null ? '?' : (rf.waitMs / 1000).toFixed(1)} s for a processor`);
     }
     const sc = ev.filter((e) => e.kind === 'selfcheck');
     const byText = {};

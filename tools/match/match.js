@@ -36,16 +36,22 @@
  *   --quiet                no line per finished game
  *
  * Results (in DIR): games.pgn, summary.txt, summary.json, moves.jsonl (one record per engine
- * move: clock, wall time, processor time of the engine's process), events.jsonl (illegal
- * moves, crashes, hangs, time losses, self-check lines, warnings, stray lines), and for each
- * game with such an event a transcript of the engine's I/O plus a UCI script to replay the
- * game's commands; for each search of the engine under test that printed a self-check line, a
- * UCI script in selfchecks/ with just that search's position and go command. Feed either to
- * the engine with: node tools/match/replay.js ENGINE SCRIPT.uci [--repeat N]
+ * move: clock, wall time, processor time of the engine's process, and waitMs, the time its
+ * threads were ready to run but had no processor, which shows the machine's load),
+ * events.jsonl (illegal moves, crashes, hangs, time losses, self-check lines, warnings, stray
+ * lines), and for each game with such an event a transcript of the engine's I/O plus a UCI
+ * script to replay the game's commands; for each search of the engine under test that printed a
+ * self-check line, a UCI script in selfchecks/ with just that search's position and go command.
+ * Feed either to the engine with: node tools/match/replay.js ENGINE SCRIPT.uci [--repeat N]
  * Clock use of the engine under test: node tools/match/analyze.js DIR.
+ * summary.txt also tells this script's own load per match ("referee:"): how late its timers
+ * fired (the event-loop delay: a reply that arrives while the script is busy is read that much
+ * later and charged to the engine's clock), and its main thread's processor time and time spent
+ * waiting for a processor.
  *
  * Rules applied:
- *   - Each side's clock is wall-clock time from the write of "go" to the reading of "bestmove".
+ *   - Each side's clock is wall-clock time from the write of "go" to the reading of "bestmove"
+ *     (the arrival of the piece of output that holds it).
  *     A move that takes longer than the remaining time plus the tolerance loses on time (a draw
  *     if the opponent has a bare king); a move within the tolerance leaves the clock at 0; if no
  *     bestmove comes within hang-factor x the remaining time (at least 1 s) the engine is also
@@ -69,6 +75,7 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { monitorEventLoopDelay } = require('perf_hooks');
 const { Chess } = require('chess.js');
 
 // ---------------------------------------------------------------- openings
@@ -195,32 +202,87 @@ function resolveCommand(def) {
   return { name: def, cmd: '/usr/games/' + def, args: [] };
 }
 
-// Reads the process's processor time (ns) from /proc: the sum of its threads' schedstat,
-// stat's utime+stime (clock ticks) otherwise. null if not readable.
-function cpuNs(pid) {
+// Reads the process's processor time and the time its threads were ready to run but waited for a
+// processor (ns) from /proc: the sums of its threads' schedstat; without schedstat, the processor
+// time from stat's utime+stime (clock ticks) and no waiting time. cpu null if not readable.
+function schedNs(pid) {
   try {
-    let sum = 0;
+    let cpu = 0, wait = 0;
     for (const t of fs.readdirSync(`/proc/${pid}/task`)) {
-      sum += Number(fs.readFileSync(`/proc/${pid}/task/${t}/schedstat`, 'utf8').split(' ')[0]);
+      const f = fs.readFileSync(`/proc/${pid}/task/${t}/schedstat`, 'utf8').split(' ');
+      cpu += Number(f[0]); wait += Number(f[1]);
     }
-    return sum;
+    return { cpu, wait };
   } catch (e) { /* fall through */ }
   try {
     const st = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
     const f = st.slice(st.lastIndexOf(')') + 2).split(' ');
-    return (Number(f[11]) + Number(f[12])) * 1e7;
-  } catch (e) { return null; }
+    return { cpu: (Number(f[11]) + Number(f[12])) * 1e7, wait: null };
+  } catch (e) { return { cpu: null, wait: null }; }
+}
+
+// The same for this script's main thread, the one that reads the engines' replies.
+function mainThreadSchedNs() {
+  try {
+    const f = fs.readFileSync('/proc/thread-self/schedstat', 'utf8').split(' ');
+    return { cpu: Number(f[0]), wait: Number(f[1]) };
+  } catch (e) { return { cpu: null, wait: null }; }
 }
 
 const UCI_WORDS = new Set(['id', 'option', 'uciok', 'readyok', 'info', 'bestmove']);
 
-function classify(line) {
-  const t = line.trim();
-  if (t === '') return 'empty';
+// The first word of a line (after leading white space), '' for a blank line.
+const FIRST_WORD = /^\s*(\S*)/;
+const firstWord = (line) => FIRST_WORD.exec(line)[1];
+
+function classify(line, word = firstWord(line)) {
+  if (word === '') return 'empty';
   if (line.startsWith('ERROR') || line.startsWith('white test_')) return 'selfcheck';
   if (line.startsWith('WARNING !')) return 'warning';
-  if (UCI_WORDS.has(t.split(/\s+/)[0])) return 'uci';
+  if (UCI_WORDS.has(word)) return 'uci';
   return 'stray';
+}
+
+// The transcript and I/O log format: one line per line of I/O, "SECONDS DIR TEXT".
+function formatNotes(t, dir, lines) {
+  const p = `${(t / 1000).toFixed(3)} ${dir} `;
+  return p + lines.join('\n' + p) + '\n';
+}
+
+// The lines of a transcript record: its text as read, less the carriage returns that end an
+// engine's output lines (as the lines are judged without them).
+function recordLines(r) {
+  const lines = r.text.split('\n');
+  if (r.dir === '<') for (let i = 0; i < lines.length; i++) if (lines[i].endsWith('\r')) lines[i] = lines[i].slice(0, -1);
+  return lines;
+}
+
+// The last N lines of I/O of an engine, for reports: a ring, so that keeping them costs the same
+// for any number of lines.
+class Recent {
+  constructor(n) { this.a = new Array(n); this.n = 0; }
+  push(x) { this.a[this.n++ % this.a.length] = x; }
+  last(k) {
+    const m = Math.min(k, this.n, this.a.length), r = [];
+    for (let i = this.n - m; i < this.n; i++) r.push(this.a[i % this.a.length]);
+    return r;
+  }
+}
+
+// Plays MOVE (coordinate notation, as a UCI engine writes it) if it is a legal move in the
+// position, and returns chess.js's record of it; returns null and leaves the position as it was
+// otherwise. The move must be written exactly as chess.js writes it ("e7e8q", "e1g1"): a missing
+// promotion piece or one on a move that is no promotion makes it illegal. (chess.js's list of
+// legal moves with details costs a move generation per move, too slow for every move of seven
+// games at once.)
+function playMove(chess, move) {
+  if (!/^[a-h][1-8][a-h][1-8][qrbn]?$/.test(move)) return null;
+  let mv;
+  try {
+    mv = chess.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
+  } catch (e) { return null; }
+  if (mv.lan !== move) { chess.undo(); return null; }
+  return mv;
 }
 
 // ---------------------------------------------------------------- statistics per engine
@@ -247,9 +309,9 @@ class UciEngine {
     this.pid = this.child.pid;
     this.alive = true; this.exitInfo = null; this.gotUci = false;
     this.buf = ''; this.errBuf = ''; this.waiter = null;
-    this.recent = [];            // last lines, for reports
+    this.recent = new Recent(40); // last lines, for reports
     this.optionNames = new Set();
-    this.transcript = null;      // I/O of the current game
+    this.transcript = null;      // I/O of the current game: {t, dir, text} records
     this.ioLog = this.logIo ? fs.createWriteStream(path.join(this.dir, `io-${this.pid}.log`)) : null;
     this.searching = false; this.lastPosition = ''; this.lastGo = ''; this.lastInfo = null;
     this.context = null;         // {game, ply, fen} of the current search
@@ -261,46 +323,59 @@ class UciEngine {
     await this._handshake();
   }
 
-  _note(dir, text) {
-    const t = nowMs();
-    const entry = `${dir} ${text}`;
-    this.recent.push(entry); if (this.recent.length > 40) this.recent.shift();
-    if (this.transcript) this.transcript.push(`${(t / 1000).toFixed(3)} ${entry}`);
-    if (this.ioLog) this.ioLog.write(`${(t / 1000).toFixed(3)} ${entry}\n`);
+  // Notes lines of I/O: the last ones for reports, the I/O log, and for the game's transcript one
+  // record per batch, with the batch's text in one string (TEXT, the lines joined by newlines),
+  // split and formatted only when the transcript is written.
+  _note(dir, lines, t = nowMs(), text = null) {
+    for (let i = Math.max(0, lines.length - 40); i < lines.length; i++) this.recent.push(`${dir} ${lines[i]}`);
+    if (this.transcript) this.transcript.push({ t, dir, text: text == null ? lines.join('\n') : text });
+    if (this.ioLog) this.ioLog.write(formatNotes(t, dir, lines));
   }
 
   send(text) {
-    for (const l of text.split('\n')) this._note('>', l);
+    this._note('>', text.split('\n'), nowMs(), text);
     if (this.alive) this.child.stdin.write(text + '\n');
   }
 
+  // The complete lines in a piece of output, {text, lines}, carrying a partial last line over to
+  // the next piece. Engines print hundreds of lines per search, so a piece is split once, not
+  // line by line.
+  _lines(d, bufKey) {
+    const s = d.toString('latin1');
+    const end = s.lastIndexOf('\n');
+    if (end < 0) { this[bufKey] += s; return null; }
+    const text = this[bufKey] + s.slice(0, end);
+    this[bufKey] = s.slice(end + 1);
+    return { text, lines: text.split('\n') };
+  }
+
+  // Every line of a piece counts as read when the piece arrived: the clock stops then.
   _data(d) {
-    this.buf += d.toString('latin1');
-    let k;
-    while ((k = this.buf.indexOf('\n')) >= 0) {
-      let line = this.buf.slice(0, k); this.buf = this.buf.slice(k + 1);
-      if (line.endsWith('\r')) line = line.slice(0, -1);
-      this._line(line);
-    }
+    const t = nowMs();
+    const got = this._lines(d, 'buf');
+    if (!got) return;
+    const lines = got.lines;
+    for (let i = 0; i < lines.length; i++) if (lines[i].endsWith('\r')) lines[i] = lines[i].slice(0, -1);
+    this._note('<', lines, t, got.text);
+    for (const line of lines) this._line(line, t);
   }
 
   _err(d) {
-    this.errBuf += d.toString('latin1');
-    let k;
-    while ((k = this.errBuf.indexOf('\n')) >= 0) {
-      const line = this.errBuf.slice(0, k); this.errBuf = this.errBuf.slice(k + 1);
-      this._note('2<', line);
-      if (this.counters) {
+    const got = this._lines(d, 'errBuf');
+    if (!got) return;
+    const lines = got.lines;
+    this._note('2<', lines, nowMs(), got.text);
+    if (this.counters) {
+      for (const line of lines) {
         this.counters.stderr++;
         this.counters.example('stderr', line);
       }
     }
   }
 
-  _line(line) {
-    const t = nowMs();
-    this._note('<', line);
-    let kind = classify(line);
+  _line(line, t) {
+    const word = firstWord(line);
+    let kind = classify(line, word);
     if (kind === 'uci') this.gotUci = true;
     else if (kind === 'stray' && !this.gotUci) kind = 'banner';
     const c = this.counters;
@@ -319,13 +394,13 @@ class UciEngine {
       }
     }
     if (kind === 'uci') {
-      const w = line.trim().split(/\s+/);
-      if (w[0] === 'option') {
+      if (word === 'option') {
         const m = /^\s*option\s+name\s+(.*?)\s+type\s/.exec(line);
         if (m) this.optionNames.add(m[1]);
       }
-      if (w[0] === 'bestmove') this.searching = false;   // lines after it belong to no search
-      if (w[0] === 'info' && this.searching) {
+      if (word === 'bestmove') this.searching = false;   // lines after it belong to no search
+      if (word === 'info' && this.searching) {
+        const w = line.trim().split(/\s+/);
         const info = this.lastInfo || {};
         for (let i = 1; i < w.length; i++) {
           if (w[i] === 'depth') info.depth = Number(w[i + 1]);
@@ -335,7 +410,7 @@ class UciEngine {
         }
         this.lastInfo = info;
       }
-      if (this.waiter && this.waiter.word === w[0]) {
+      if (this.waiter && this.waiter.word === word) {
         const wt = this.waiter; this.waiter = null; wt.resolve({ type: 'line', line: line.trim(), t });
       }
     }
@@ -345,7 +420,7 @@ class UciEngine {
     if (!this.alive) return;
     this.alive = false;
     this.exitInfo = { code, signal: sig, error: err ? String(err) : undefined };
-    this._note('#', `process exited code=${code} signal=${sig}${err ? ' error=' + err : ''}`);
+    this._note('#', [`process exited code=${code} signal=${sig}${err ? ' error=' + err : ''}`]);
     if (this.ioLog) this.ioLog.end();
     if (this.waiter) { const wt = this.waiter; this.waiter = null; wt.resolve({ type: 'exit', t: nowMs() }); }
   }
@@ -383,23 +458,26 @@ class UciEngine {
     await this.ready(15000);
   }
 
-  // Starts a search; resolves with {type:'bestmove', move, elapsed, late, cpuMs} | {type:'exit'}
-  // | {type:'hang'}. flagMs: remaining time + tolerance; hangMs: limit for a hang.
+  // Starts a search; resolves with {type:'bestmove', move, elapsed, late, cpuMs, waitMs} |
+  // {type:'exit'} | {type:'hang'}. flagMs: remaining time + tolerance; hangMs: limit for a hang.
+  // cpuMs: the process's processor time in the search; waitMs: the time its threads were ready
+  // to run but had no processor (the machine's load).
   async search(positionCmd, goCmd, flagMs, hangMs) {
     this.lastPosition = positionCmd; this.lastGo = goCmd; this.lastInfo = null;
     this.searching = true;
-    const cpu0 = cpuNs(this.pid);
+    const s0 = schedNs(this.pid);
     const t0 = nowMs();
     this.send(positionCmd + '\n' + goCmd);
     const r = await this.waitFor('bestmove', hangMs);
     this.searching = false;
     const elapsed = r.t - t0;
-    const cpu1 = this.alive ? cpuNs(this.pid) : null;
-    const cpuMs = cpu0 != null && cpu1 != null ? (cpu1 - cpu0) / 1e6 : null;
-    if (r.type === 'exit') return { type: 'exit', elapsed, cpuMs };
-    if (r.type === 'timeout') return { type: 'hang', elapsed, cpuMs };
+    const s1 = this.alive ? schedNs(this.pid) : { cpu: null, wait: null };
+    const cpuMs = s0.cpu != null && s1.cpu != null ? (s1.cpu - s0.cpu) / 1e6 : null;
+    const waitMs = s0.wait != null && s1.wait != null ? (s1.wait - s0.wait) / 1e6 : null;
+    if (r.type === 'exit') return { type: 'exit', elapsed, cpuMs, waitMs };
+    if (r.type === 'timeout') return { type: 'hang', elapsed, cpuMs, waitMs };
     const w = r.line.split(/\s+/);
-    return { type: 'bestmove', move: w[1] || '', line: r.line, elapsed, cpuMs, late: elapsed > flagMs };
+    return { type: 'bestmove', move: w[1] || '', line: r.line, elapsed, cpuMs, waitMs, late: elapsed > flagMs };
   }
 
   async stop(ms) {
@@ -486,6 +564,10 @@ class Match {
     this.movesFile = fs.createWriteStream(path.join(outDir, 'moves.jsonl'), { flags: 'a' });
     this.nextGame = 0; this.done = 0;
     this.usage = [];   // fraction of the remaining clock used per move by the engine under test
+    // How late this script's own timers fire: the time an engine's reply may wait before it is
+    // read, which the clocks charge to the engine.
+    this.loopDelay = monitorEventLoopDelay({ resolution: 2 });
+    this.sched0 = null; this.sched1 = null;
   }
 
   ourOptions() {
@@ -547,8 +629,10 @@ class Match {
   async run() {
     const n = Math.min(this.o.concurrency, this.o.games);
     const slots = [];
+    this.sched0 = mainThreadSchedNs(); this.loopDelay.enable();
     for (let s = 0; s < n; s++) slots.push(this.slot(s));
     await Promise.all(slots);
+    this.loopDelay.disable(); this.sched1 = mainThreadSchedNs();
     this.eventsFile.end(); this.movesFile.end();
   }
 
@@ -651,7 +735,7 @@ class Match {
 
       const base = { game: g + 1, ply, fen, position: posCmd, go: goCmd, engine: e.label, role: e.role,
         remainingMs: Math.round(remaining), elapsedMs: Math.round(r.elapsed), cpuMs: r.cpuMs == null ? null : Math.round(r.cpuMs),
-        lastInfo: e.lastInfo, recent: e.recent.slice(-15) };
+        lastInfo: e.lastInfo, recent: e.recent.last(15) };
       if (r.type === 'exit') {
         c.crash++;
         result = loses(side); reason = `${sideName(side)} (${e.label}) crashed: exit ${JSON.stringify(e.exitInfo)}`;
@@ -681,7 +765,7 @@ class Match {
       this.movesFile.write(JSON.stringify({ match: this.label, game: g + 1, ply, engine: e.label, role: e.role,
         remainingMs: Math.round(remaining), incMs, elapsedMs: +r.elapsed.toFixed(1),
         cpuMs: r.cpuMs == null ? null : +r.cpuMs.toFixed(1), depth: e.lastInfo && e.lastInfo.depth,
-        move: r.move, late: r.late }) + '\n');
+        move: r.move, late: r.late, waitMs: r.waitMs == null ? null : +r.waitMs.toFixed(1) }) + '\n');
       if (r.late) {
         c.timeLoss++;
         result = bare ? '1/2-1/2' : loses(side);
@@ -694,8 +778,8 @@ class Match {
         state.flagged = true;
         break;
       }
-      const legal = chess.moves({ verbose: true }).find((m) => m.lan === r.move);
-      if (!legal) {
+      const mv = playMove(chess, r.move);
+      if (!mv) {
         c.illegal++;
         result = loses(side);
         reason = `${sideName(side)} (${e.label}) plays an illegal move "${r.move}" in ${fen}`;
@@ -704,7 +788,6 @@ class Match {
         state.flagged = true;
         break;
       }
-      const mv = chess.move({ from: legal.from, to: legal.to, promotion: legal.promotion });
       uciMoves.push(r.move); sans.push(mv.san);
       let cm = '';
       if (e.lastInfo && e.lastInfo.score) {
@@ -728,22 +811,34 @@ class Match {
       tc: `${o.base}+${o.inc}`, sans, comments, ourScore, oursWhite,
     };
     this.pgn.write(pgnGame(rec));
-    if (state.flagged) this.saveTranscripts(g + 1, ours, theirs);
+    const transcripts = [ours, theirs].map((e) => e.transcript);
     for (const e of [ours, theirs]) e.transcript = null;
+    if (state.flagged) await this.saveTranscripts(g + 1, ours, theirs, transcripts);
     return rec;
   }
 
   // For a game with an event: the I/O of both engines and, for the engine under test, a UCI
-  // script that replays its commands of this game.
-  saveTranscripts(game, ours, theirs) {
+  // script that replays its commands of this game. A transcript holds tens of thousands of
+  // lines, so it is written a part at a time, letting the other games' I/O be read in between.
+  async saveTranscripts(game, ours, theirs, [oursT, theirsT]) {
     const dir = path.join(this.outDir, 'games', this.tag);
     fs.mkdirSync(dir, { recursive: true });
-    for (const e of [ours, theirs]) {
-      if (!e.transcript) continue;
-      fs.writeFileSync(path.join(dir, `game${game}-${e.role}-${e.label}.io.txt`), e.transcript.join('\n') + '\n');
+    for (const [e, tr] of [[ours, oursT], [theirs, theirsT]]) {
+      if (!tr) continue;
+      const ws = fs.createWriteStream(path.join(dir, `game${game}-${e.role}-${e.label}.io.txt`));
+      const done = new Promise((res) => { ws.on('finish', res); ws.on('error', res); });
+      let n = 0;
+      for (const r of tr) {
+        const lines = recordLines(r);
+        ws.write(formatNotes(r.t, r.dir, lines));
+        n += lines.length;
+        if (n >= 2000) { n = 0; await new Promise((res) => setImmediate(res)); }
+      }
+      ws.end();
+      await done;
     }
-    const cmds = ours.transcript ? ours.transcript.map((l) => l.split(' ')).filter((w) => w[1] === '>')
-      .map((w) => w.slice(2).join(' ')).filter((l) => /^(position|go|ucinewgame|setoption)/.test(l)) : [];
+    const cmds = oursT ? oursT.filter((r) => r.dir === '>').flatMap(recordLines)
+      .filter((l) => /^(position|go|ucinewgame|setoption)/.test(l)) : [];
     fs.writeFileSync(path.join(dir, `game${game}-replay.uci`), ['uci', ...cmds.filter((l) => l.startsWith('setoption')),
       'isready', ...cmds.filter((l) => !l.startsWith('setoption')), 'isready', 'quit'].join('\n') + '\n');
   }
@@ -760,6 +855,19 @@ class Match {
       clockUse: { moves: u.length, median: q(0.5), p90: q(0.9), p99: q(0.99), max: u.length ? u[u.length - 1] : 0,
         over50pc: u.filter((x) => x > 0.5).length },
       timeLosses: this.timeLosses, selfchecks: this.selfchecks,
+      referee: this.refereeLoad(),
+    };
+  }
+
+  // The load of this script in the match: how late its timers fired, and its main thread's
+  // processor time and time it was ready to run but had no processor (ms).
+  refereeLoad() {
+    const h = this.loopDelay, ms = (ns) => +(ns / 1e6).toFixed(1);
+    const s0 = this.sched0, s1 = this.sched1 || mainThreadSchedNs();
+    return {
+      loopDelayMs: h.count ? { median: ms(h.percentile(50)), p99: ms(h.percentile(99)), max: ms(h.max) } : null,
+      cpuMs: s0 && s0.cpu != null && s1.cpu != null ? ms(s1.cpu - s0.cpu) : null,
+      waitMs: s0 && s0.wait != null && s1.wait != null ? ms(s1.wait - s0.wait) : null,
     };
   }
 }
@@ -787,6 +895,12 @@ function formatSummary(s, o) {
   const u = s.clockUse;
   L.push(`  engine's clock use per move (wall time / remaining time): median ${(100 * u.median).toFixed(1)}%, ` +
     `90th pct ${(100 * u.p90).toFixed(1)}%, 99th pct ${(100 * u.p99).toFixed(1)}%, max ${(100 * u.max).toFixed(1)}%, moves over 50%: ${u.over50pc}`);
+  const rf = s.referee;
+  if (rf && rf.loopDelayMs) {
+    L.push(`  referee: event-loop delay median ${rf.loopDelayMs.median} ms, 99th pct ${rf.loopDelayMs.p99} ms, ` +
+      `max ${rf.loopDelayMs.max} ms; processor time ${rf.cpuMs == null ? '?' : (rf.cpuMs / 1000).toFixed(1)} s, ` +
+      `waiting for a processor ${rf.waitMs == null ? '?' : (rf.waitMs / 1000).toFixed(1)} s (main thread)`);
+  }
   for (const tl of s.timeLosses) {
     L.push(`  time loss: ${tl.engine} game ${tl.game} ply ${tl.ply}: ${tl.elapsedMs} ms wall (${tl.cpuMs} ms cpu) ` +
       `with ${tl.remainingMs} ms left${tl.hang ? ' [hang]' : ''}; ${tl.go}; last info depth ${tl.lastInfo && tl.lastInfo.depth}`);
@@ -800,8 +914,7 @@ async function main() {
   for (const op of OPENINGS) {
     const c = new Chess();
     for (const m of op.moves) {
-      if (!c.moves({ verbose: true }).some((x) => x.lan === m)) throw new Error(`opening ${op.name}: bad move ${m}`);
-      c.move({ from: m.slice(0, 2), to: m.slice(2, 4), promotion: m[4] });
+      if (!playMove(c, m)) throw new Error(`opening ${op.name}: bad move ${m}`);
     }
   }
   const outDir = path.resolve(o.out || path.join(__dirname, 'results', stamp()));
