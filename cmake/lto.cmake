@@ -13,8 +13,10 @@ function(add_link_time_optimisation bits)
   # (40 by default). The 32-bit target's size estimates count every 64-bit operation as two or
   # more instructions, so there the limit was reached before all of the search's calls to make,
   # unmake and the attack tests were inlined, and which of them stayed calls changed with
-  # unrelated code. The limit is taken from the compile options, not the link options.
-  target_compile_options(engine_core${bits} PRIVATE -flto=auto -ffat-lto-objects --param=inline-unit-growth=100)
+  # unrelated code. With the colour templates, 100 % left the key update and the king's attack
+  # test as calls in the 32-bit search again (3 % more instructions in bench); 200 % inlines them.
+  # The limit is taken from the compile options, not the link options.
+  target_compile_options(engine_core${bits} PRIVATE -flto=auto -ffat-lto-objects --param=inline-unit-growth=200)
   foreach(target ${ARGN})
     target_link_options(${target} PRIVATE -flto=auto)
   endforeach()
