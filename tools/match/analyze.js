@@ -135,19 +135,21 @@ function analyze(dir) {
       console.log(`  wall minus processor time per engine move: median ${pct(gap, 0.5).toFixed(1)} ms, p99 ${pct(gap, 0.99).toFixed(1)} ms, max ${gap[gap.length - 1].toFixed(1)} ms`);
     }
     // match.js records how long the engine waited for a processor (waitMs); what is left of the
-    // gap is time the engine did not want a processor: pipes and the referee's own latency
+    // gap is the pipes, the referee's own latency, and on a virtual machine the time its host took
+    // (steal), which grows with the length of the search
     const withWait = ours.filter((m) => m.cpuMs != null && m.waitMs != null);
     if (withWait.length) {
       const wait = withWait.map((m) => m.waitMs).sort((x, y) => x - y);
       const rest = withWait.map((m) => m.elapsedMs - m.cpuMs - m.waitMs).sort((x, y) => x - y);
       console.log(`    of it waiting for a processor (machine load): median ${pct(wait, 0.5).toFixed(1)} ms, p99 ${pct(wait, 0.99).toFixed(1)} ms, ` +
-        `max ${wait[wait.length - 1].toFixed(1)} ms; the rest (pipes, referee): median ${pct(rest, 0.5).toFixed(1)} ms, ` +
+        `max ${wait[wait.length - 1].toFixed(1)} ms; the rest (pipes, referee, steal): median ${pct(rest, 0.5).toFixed(1)} ms, ` +
         `p99 ${pct(rest, 0.99).toFixed(1)} ms, max ${rest[rest.length - 1].toFixed(1)} ms`);
     }
     const rf = referee[match];
     if (rf && rf.loopDelayMs) {
       console.log(`  referee: event-loop delay median ${rf.loopDelayMs.median} ms, p99 ${rf.loopDelayMs.p99} ms, max ${rf.loopDelayMs.max} ms` +
-        `; its main thread waited ${rf.waitMs == null ? '?' : (rf.waitMs / 1000).toFixed(1)} s for a processor`);
+        `; its main thread waited ${rf.waitMs == null ? '?' : (rf.waitMs / 1000).toFixed(1)} s for a processor` +
+        (rf.stealPct == null ? '' : `; steal ${rf.stealPct}% of the machine's processor time`));
     }
     const sc = ev.filter((e) => e.kind === 'selfcheck');
     const byText = {};

@@ -46,8 +46,9 @@
  * Clock use of the engine under test: node tools/match/analyze.js DIR.
  * summary.txt also tells this script's own load per match ("referee:"): how late its timers
  * fired (the event-loop delay: a reply that arrives while the script is busy is read that much
- * later and charged to the engine's clock), and its main thread's processor time and time spent
- * waiting for a processor.
+ * later and charged to the engine's clock), its main thread's processor time and time spent
+ * waiting for a processor, and on a virtual machine the share of processor time its host took
+ * (steal: it lengthens every search's wall time, and no process counts it as its own).
  *
  * Rules applied:
  *   - Each side's clock is wall-clock time from the write of "go" to the reading of "bestmove"
@@ -227,6 +228,16 @@ function mainThreadSchedNs() {
     const f = fs.readFileSync('/proc/thread-self/schedstat', 'utf8').split(' ');
     return { cpu: Number(f[0]), wait: Number(f[1]) };
   } catch (e) { return { cpu: null, wait: null }; }
+}
+
+// The machine's processor time so far from /proc/stat (ticks): all of it, and the part that a
+// virtual machine's host gave to others (steal), which stretches every search's wall time while
+// no process counts it as its own or as waiting. null if not readable.
+function machineTicks() {
+  try {
+    const f = fs.readFileSync('/proc/stat', 'utf8').split('\n')[0].trim().split(/\s+/).slice(1, 9).map(Number);
+    return { total: f.reduce((a, b) => a + b, 0), steal: f[7] || 0 };
+  } catch (e) { return null; }
 }
 
 const UCI_WORDS = new Set(['id', 'option', 'uciok', 'readyok', 'info', 'bestmove']);
@@ -567,7 +578,7 @@ class Match {
     // How late this script's own timers fire: the time an engine's reply may wait before it is
     // read, which the clocks charge to the engine.
     this.loopDelay = monitorEventLoopDelay({ resolution: 2 });
-    this.sched0 = null; this.sched1 = null;
+    this.sched0 = null; this.sched1 = null; this.ticks0 = null; this.ticks1 = null;
   }
 
   ourOptions() {
@@ -629,10 +640,10 @@ class Match {
   async run() {
     const n = Math.min(this.o.concurrency, this.o.games);
     const slots = [];
-    this.sched0 = mainThreadSchedNs(); this.loopDelay.enable();
+    this.sched0 = mainThreadSchedNs(); this.ticks0 = machineTicks(); this.loopDelay.enable();
     for (let s = 0; s < n; s++) slots.push(this.slot(s));
     await Promise.all(slots);
-    this.loopDelay.disable(); this.sched1 = mainThreadSchedNs();
+    this.loopDelay.disable(); this.sched1 = mainThreadSchedNs(); this.ticks1 = machineTicks();
     this.eventsFile.end(); this.movesFile.end();
   }
 
@@ -860,14 +871,17 @@ class Match {
   }
 
   // The load of this script in the match: how late its timers fired, and its main thread's
-  // processor time and time it was ready to run but had no processor (ms).
+  // processor time and time it was ready to run but had no processor (ms); and the share of the
+  // machine's processor time that its host took (steal, %).
   refereeLoad() {
     const h = this.loopDelay, ms = (ns) => +(ns / 1e6).toFixed(1);
     const s0 = this.sched0, s1 = this.sched1 || mainThreadSchedNs();
+    const k0 = this.ticks0, k1 = this.ticks1 || machineTicks();
     return {
       loopDelayMs: h.count ? { median: ms(h.percentile(50)), p99: ms(h.percentile(99)), max: ms(h.max) } : null,
       cpuMs: s0 && s0.cpu != null && s1.cpu != null ? ms(s1.cpu - s0.cpu) : null,
       waitMs: s0 && s0.wait != null && s1.wait != null ? ms(s1.wait - s0.wait) : null,
+      stealPct: k0 && k1 && k1.total > k0.total ? +(100 * (k1.steal - k0.steal) / (k1.total - k0.total)).toFixed(1) : null,
     };
   }
 }
@@ -899,7 +913,8 @@ function formatSummary(s, o) {
   if (rf && rf.loopDelayMs) {
     L.push(`  referee: event-loop delay median ${rf.loopDelayMs.median} ms, 99th pct ${rf.loopDelayMs.p99} ms, ` +
       `max ${rf.loopDelayMs.max} ms; processor time ${rf.cpuMs == null ? '?' : (rf.cpuMs / 1000).toFixed(1)} s, ` +
-      `waiting for a processor ${rf.waitMs == null ? '?' : (rf.waitMs / 1000).toFixed(1)} s (main thread)`);
+      `waiting for a processor ${rf.waitMs == null ? '?' : (rf.waitMs / 1000).toFixed(1)} s (main thread)` +
+      (rf.stealPct == null ? '' : `; the machine's processor time taken by its host (steal): ${rf.stealPct}%`));
   }
   for (const tl of s.timeLosses) {
     L.push(`  time loss: ${tl.engine} game ${tl.game} ply ${tl.ply}: ${tl.elapsedMs} ms wall (${tl.cpuMs} ms cpu) ` +
