@@ -266,8 +266,11 @@ def depth_search_outlives_its_input(engine):
 def deadlines_end_searches_in_time(engine):
     # A depth with a movetime ends at the movetime; a clock search never uses the time it has,
     # whatever the increment. The engine aims 5 ms before a movetime; the slack covers a machine
-    # busy with other tests, which may keep the process or this reader waiting.
-    slack = 0.015
+    # busy with other tests (the sanitizer build among them), which may keep the process or this
+    # reader waiting. Without the deadline the first search takes seconds. The clock searches keep
+    # 100 ms of their time as a margin, which covers the same. tools/clock_check.py measures the
+    # real figures on a quiet machine.
+    slack = 0.1
     kiwipete = "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\n"
     engine.send("uci\nisready\n")
     engine.wait_for(lambda line: line == "readyok", 5, "readyok")
