@@ -141,6 +141,9 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
     uint8_t first_legal = 0;
     for (int d = 1; d <= limits.max_depth; ++d) {
         if (mate_found || d > deepest_iteration || state.control.stop) break;
+        // The deadline is looked at between iterations too: the iterations of an easy position
+        // can end before the search has counted enough nodes to look at it.
+        if (d > 1 && deadline_passed(state.control)) break;
         state.root.root_nodes = 0;
         state.control.nodes = 0;
         read_clock(state.control.clock);

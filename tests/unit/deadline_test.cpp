@@ -210,4 +210,18 @@ TEST_F(CutOffSearch, StoppedIterationKeepsTheLastCountedBestMove) {
     }
 }
 
+TEST_F(CutOffSearch, IterationsTooSmallToReachACheckStopAtTheNextIteration) {
+    // King and pawn against king: the first iterations count far fewer than 1024 nodes, so only
+    // the test between iterations sees the deadline.
+    const auto lines = search("8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 0);
+    int iterations = 0;
+    for (const std::string& line : lines) {
+        if (starts(line, "info  nps")) ++iterations;
+        EXPECT_FALSE(starts(line, "ERROR")) << line;
+    }
+    EXPECT_EQ(iterations, 1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(starts(lines.back(), "bestmove e")) << lines.back();
+}
+
 }  // namespace
