@@ -30,8 +30,9 @@ struct SearchControl {
 constexpr uint16_t poll_interval = 50000;
 
 // Reads one waiting line and hands it to the line reader, which may stop the search, and stops
-// the search when the running iteration has passed the time limit or the search its deadline. An infinite search also stops when the input has ended or failed: the
-// GUI is gone, and no stop can come any more.
+// the search when the running iteration has passed the time limit or the search its deadline.
+// An infinite search also stops when the input has ended or failed: the GUI is gone, and no stop
+// can come any more.
 void poll_input_and_clock(SearchControl& control);
 
 // The deadline is looked at between polls too, every 1024 nodes counted at the horizon and in the

@@ -1,10 +1,9 @@
 #include "search/time.h"
-#include "hash/game_history.h"
 
 #include <cmath>
 #include <ctime>
 
-#include "hash/zobrist.h"
+#include "hash/game_history.h"
 
 int64_t timespec_micros(int64_t seconds, int64_t nanoseconds) { return seconds * 1000000 + nanoseconds / 1000; }
 
@@ -34,37 +33,49 @@ double elapsed_seconds(const SearchClock& clock) {
     return seconds < 0.01 ? 0.01 : seconds;
 }
 
+namespace {
+
+// The clock time and increment of one side, in seconds.
+struct SideClock {
+    double time;
+    double inc;
+};
+
+SideClock clock_of(const SearchLimits& limits, uint8_t side) {
+    return side == WHITE ? SideClock{limits.wtime, limits.winc} : SideClock{limits.btime, limits.binc};
+}
+
+// Seconds as read from a go line (milliseconds / 1000) back to whole microseconds.
+int64_t to_micros(double seconds) { return static_cast<int64_t>(std::llround(seconds * 1000000.0)); }
+
+// allowed less the margin, which takes at most the given quarters of it.
+int64_t less_margin(int64_t allowed, int64_t margin, int quarters) {
+    const int64_t most = allowed / 4 * quarters;
+    return allowed - (margin < most ? margin : most);
+}
+
+}  // namespace
+
 TimeBudget compute_time_budget(const Board& board, const SearchLimits& limits) {
     if (limits.depth != 255) return {limits.depth, -1.0};
     if (limits.infinite) return {50, -1.0};
     if (limits.movetime != -1.0) return {50, limits.movetime / 3};
     if ((limits.movestogo & 0xff) == 255 && limits.wtime == -1.0 && limits.btime == -1.0) return {0, -1.0};
-    const double time = board.side_to_move == WHITE ? limits.wtime : limits.btime;
-    const double inc = board.side_to_move == WHITE ? limits.winc : limits.binc;
+    const SideClock own = clock_of(limits, board.side_to_move == WHITE ? WHITE : BLACK);
     int moves_left = 80 - get_game_key_count(game_history) / 2;  // moves still to play, at least 20
     if (moves_left < 20) moves_left = 20;
-    return {50, (inc + time / moves_left) / 3};
-}
-
-// Seconds as read from a go line (milliseconds / 1000) back to whole microseconds.
-static int64_t to_micros(double seconds) { return static_cast<int64_t>(std::llround(seconds * 1000000.0)); }
-
-// allowed less the margin, which takes at most the given quarters of it.
-static int64_t less_margin(int64_t allowed, int64_t margin, int quarters) {
-    const int64_t most = allowed / 4 * quarters;
-    return allowed - (margin < most ? margin : most);
+    return {50, (own.inc + own.time / moves_left) / 3};
 }
 
 int64_t search_allowance(const SearchLimits& limits, uint8_t side) {
     if (limits.infinite) return no_deadline;
     int64_t allowance = no_deadline;
     if (limits.movetime > 0) allowance = less_margin(to_micros(limits.movetime), movetime_margin_micros, 1);
-    const double time = side == WHITE ? limits.wtime : limits.btime;
-    const double inc = side == WHITE ? limits.winc : limits.binc;
-    if (time > 0) {
-        const int64_t left = to_micros(time);
+    const SideClock own = clock_of(limits, side);
+    if (own.time > 0) {
+        const int64_t left = to_micros(own.time);
         int64_t clock_allowance = less_margin(left, clock_margin_micros, 3);
-        const int64_t share = left / 2 + (inc > 0 ? to_micros(inc) : 0);
+        const int64_t share = left / 2 + (own.inc > 0 ? to_micros(own.inc) : 0);
         if (share < clock_allowance) clock_allowance = share;
         if (clock_allowance < allowance) allowance = clock_allowance;
     }
