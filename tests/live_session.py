@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Talks to the engine through pipes with pauses, the way a user interface does, to check what
 happens to input that arrives while a search runs: "stop" ends the search with one bestmove,
-"quit" ends the process with status 1 and no bestmove, every other line is dropped, a search
+"quit" ends the process with status 1 and no bestmove, "isready" is answered at once, every
+other line is kept and run after bestmove (so pipelined commands are all answered), a search
 without a clock runs until it is stopped (an infinite one also until its input ends), and a clock
 or movetime search ends within its time.
 
@@ -76,13 +77,18 @@ class Engine:
             return m is not None and int(m.group(1)) >= depth
         return self.wait_for(reached, timeout, "iteration of depth %d" % depth)
 
-    def wait_for_bestmove(self, count=1, timeout=10):
+    def wait_for_nth(self, predicate, count, what, timeout=10):
+        """Waits for the count-th output line that satisfies predicate; returns its index."""
         seen = []
         def nth(line):
-            if line.startswith("bestmove"):
+            if predicate(line):
                 seen.append(line)
             return len(seen) >= count
-        return self.wait_for(nth, timeout, "bestmove number %d" % count)
+        return self.wait_for(nth, timeout, what)
+
+    def wait_for_bestmove(self, count=1, timeout=10):
+        return self.wait_for_nth(lambda line: line.startswith("bestmove"), count, "bestmove number %d" % count,
+                                 timeout)
 
     def text(self, i):
         with self.changed:
@@ -165,30 +171,61 @@ def quit_during_a_search(engine):
     expect(not bestmoves(engine), "bestmove after quit: %r" % bestmoves(engine))
 
 
-def lines_during_a_search_are_dropped(engine):
+def lines_during_a_search_are_kept(engine):
     engine.send("uci\nposition startpos\ngo infinite\n")
     engine.wait_for_iteration(5)
-    # None of these may be answered or take effect; the few legal moves of this position would
-    # show in the next search if it were set up.
-    for line in ["isready", "position fen 7k/8/8/8/8/8/8/K7 w - - 0 1", "go depth 1", "uci", "stop ", "stop\r"]:
+    # isready is answered while the search goes on; the rest waits for bestmove, in order.
+    asked = engine.send("isready\n")
+    ready = engine.wait_for(lambda line: line == "readyok", 5, "readyok")
+    expect(engine.arrival(ready) >= asked, "readyok before isready")
+    for line in ["position fen 7k/8/8/8/8/8/8/K7 w - - 0 1", "go depth 1", "uci", "stop ", "stop\r"]:
         engine.send(line + "\n")
         time.sleep(0.15)
     expect(not bestmoves(engine), "the search ended before stop")
-    # Both lines in one write: the search reads stop, the command loop answers isready.
-    sent = engine.send("stop\nisready\n")
+    expect(engine.all_lines().count("uciok") == 1, "uci read during the search was answered during it")
+    sent = engine.send("stop\n")
     first = engine.wait_for_bestmove()
-    ready = engine.wait_for(lambda line: line == "readyok", 5, "readyok")
     expect(engine.arrival(first) >= sent, "bestmove before stop")
-    expect(ready > first, "readyok before bestmove")
-    expect(engine.text(ready + 1) == "", "no empty line after readyok")
-    engine.send("go depth 1\n")
-    second = engine.wait_for_bestmove(2)
     expect_start_move(engine.text(first))
-    expect_start_move(engine.text(second))
+    # The kept go searches the kept position: only the king on a1 can move.
+    second = engine.wait_for_bestmove(2)
+    expect(engine.text(second) in {"bestmove a1a2", "bestmove a1b1", "bestmove a1b2"},
+           "%r is not a move of the kept position" % engine.text(second))
+    engine.wait_for_nth(lambda line: line == "uciok", 2, "uciok of the kept uci")
+    engine.send("isready\n")
+    last_ready = engine.wait_for_nth(lambda line: line == "readyok", 2, "the second readyok")
     lines = engine.all_lines()
-    expect(lines.count("readyok") == 1, "%d readyok lines, expected 1" % lines.count("readyok"))
-    expect(lines.count("uciok") == 1, "uci read during the search was answered")
+    expect(lines[second + 1:last_ready + 1] == ["id name Zelvan_m5_2_Beta_07_03_2009 ZQ", "id author Tolvard Mikosh",
+                                              "option name Hash type spin default 1 min 1 max 1024", "uciok",
+                                              "WARNING ! Unknown command", "WARNING ! Unknown command", "readyok"],
+           "kept lines after bestmove: %r" % lines[second + 1:])
     expect(len(bestmoves(engine)) == 2, "%d bestmove lines, expected 2" % len(bestmoves(engine)))
+    expect(engine.finish() == 0, "exit status is not 0 at the end of input")
+
+
+BLACK_AFTER_E4 = {"b8a6", "b8c6", "g8f6", "g8h6"} | {f + "7" + f + r for f in "abcdefgh" for r in "65"}
+
+
+def pipelined_commands_are_all_answered(engine):
+    # A client that writes its next commands before it has read bestmove, all in one write: each
+    # go gets its own bestmove, for the position its own position line set.
+    engine.send("uci\nposition startpos\ngo depth 10\ngo depth 10\n"
+                "position startpos\ngo depth 9\nposition startpos moves e2e4\ngo depth 9\n")
+    i = engine.wait_for_bestmove(4, timeout=120)
+    moves = [line.split()[1] for line in bestmoves(engine)]
+    expect(len(moves) == 4, "bestmoves %r" % moves)
+    for move, legal in zip(moves, [START_MOVES, START_MOVES, START_MOVES, BLACK_AFTER_E4]):
+        expect(move in legal, "bestmove %s is not legal in its position (%r)" % (move, moves))
+    expect(engine.text(i) == "bestmove " + moves[3], "output after the last bestmove")
+    # isready with a search behind it, in one write: answered at once, and the search goes on.
+    sent = engine.send("position startpos\ngo infinite\nisready\nposition startpos moves e2e4\ngo depth 3\n")
+    ready = engine.wait_for_nth(lambda line: line == "readyok", 1, "readyok during go infinite")
+    expect(len(bestmoves(engine)) == 4, "the infinite search ended before stop")
+    expect(engine.arrival(ready) >= sent, "readyok before isready")
+    engine.send("stop\n")
+    engine.wait_for_bestmove(6, timeout=30)
+    moves = [line.split()[1] for line in bestmoves(engine)]
+    expect(moves[4] in START_MOVES and moves[5] in BLACK_AFTER_E4, "bestmoves %r" % moves[4:])
     expect(engine.finish() == 0, "exit status is not 0 at the end of input")
 
 
@@ -288,7 +325,8 @@ def deadlines_end_searches_in_time(engine):
     expect(engine.finish() == 0, "exit status is not 0 at the end of input")
 
 
-CASES = [stop_ends_an_infinite_search, quit_during_a_search, lines_during_a_search_are_dropped,
+CASES = [stop_ends_an_infinite_search, quit_during_a_search, lines_during_a_search_are_kept,
+         pipelined_commands_are_all_answered,
          depth_search_without_clock_runs_until_stopped, movetime_search_ends_by_itself,
          short_clock_stops_after_depth_four, infinite_search_ends_with_its_input,
          too_long_line_ends_an_infinite_search, depth_search_outlives_its_input, deadlines_end_searches_in_time]

@@ -73,8 +73,8 @@ def collect(stream, sink, ready):
 
 def feed(engine, case, work):
     """Runs the script. Unless the case sends it all at once, the next line after a go is sent
-    only once that search has printed its bestmove, as a user interface would do: lines that
-    arrive while a search runs are read by the search and dropped."""
+    only once that search has printed its bestmove, as a user interface would do, so that each
+    line reaches the command loop and not the search's poll."""
     proc = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             cwd=work)
     out, err, ready = bytearray(), bytearray(), threading.Condition()

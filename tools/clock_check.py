@@ -11,15 +11,18 @@ as soon as the engine writes it). Limits:
 
   go movetime M                       M = 10, 30, 100, 300, 1000 ms
   go wtime W btime W winc W binc W    W = 30, 100, 1000 ms
+  go wtime 0 btime 0 winc I binc I    I = 30, 100, 1000, 5000 ms (an empty clock, as on the
+                                      first move of an increment-only game)
+  go wtime -50 btime -50 winc 1000 binc 1000   (a clock already below zero)
 
 Every bestmove must be present and look like a move of the side to move: a coordinate move
 from a square holding one of its pieces to a square that does not, or `0000`.
 
 The table gives, per limit: the number of searches, the median and the worst wall time, and
 for movetime the worst overshoot (time - M), for the clocks how many searches used more than
-the W the side had. The exit status is 0 for any completed measurement; with --strict it is 1
+the W the side had (for an empty clock, the increment I). The exit status is 0 for any completed measurement; with --strict it is 1
 when a movetime search ended later than M + slack (15 ms by default), a clock search took more
-than W, or a bestmove was missing, malformed or came only after `stop`. It is 2 when the engine
+than W (or I), or a bestmove was missing, malformed or came only after `stop`. It is 2 when the engine
 cannot be started or dies and cannot be restarted.
 """
 
@@ -44,10 +47,14 @@ POSITIONS = [
     ('tactical', 'r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1'),
     # Sicilian Najdorf, English Attack, after White castles long: Black to move.
     ('black to move', 'rn1q1rk1/1p2bppp/p2pbn2/4p3/4P3/1NN1BP2/PPPQ2PP/2KR1B1R b - - 4 10'),
+    # Queens and pawns with open kings: long checking lines, where the budget alone lets a search
+    # run for a minute.
+    ('queen ending', '8/6pk/7p/8/3Q4/7P/5qPK/8 w - - 0 1'),
 ]
 
 MOVETIMES = [10, 30, 100, 300, 1000]
 CLOCKS = [30, 100, 1000]
+INCREMENTS = [30, 100, 1000, 5000]
 
 BESTMOVE = re.compile(r'^bestmove (\S+)(?: ponder \S+)?\s*$')
 COORD = re.compile(r'^([a-h][1-8])([a-h][1-8])([qrbn]?)$')
@@ -205,6 +212,8 @@ def main():
 
     limits = [('movetime', m, 'go movetime %d' % m) for m in MOVETIMES]
     limits += [('clock', w, 'go wtime %d btime %d winc %d binc %d' % (w, w, w, w)) for w in CLOCKS]
+    limits += [('clock', i, 'go wtime 0 btime 0 winc %d binc %d' % (i, i)) for i in INCREMENTS]
+    limits.append(('clock', 1000, 'go wtime -50 btime -50 winc 1000 binc 1000'))
 
     try:
         engine = Engine(args.engine)
@@ -251,7 +260,7 @@ def main():
 
     rows = []
     for kind, value, go in limits:
-        rs = [s for s in samples if s['kind'] == kind and s['limit'] == value]
+        rs = [s for s in samples if s['go'] == go]
         times = [s['ms'] for s in rs if s['ms'] is not None]
         row = {'kind': kind, 'limit': value, 'go': go, 'searches': len(rs),
                'median_ms': statistics.median(times) if times else None,
@@ -264,11 +273,11 @@ def main():
 
     print('engine %s: %d positions x %d, %.1f s' % (args.engine, len(POSITIONS), args.repeat,
                                                     elapsed))
-    print('%-44s %8s %10s %9s  %s' % ('limit', 'searches', 'median ms', 'worst ms',
+    print('%-46s %8s %10s %9s  %s' % ('limit', 'searches', 'median ms', 'worst ms',
                                       'worst - limit / used more than W'))
     for row in rows:
         if row['median_ms'] is None:
-            print('%-44s %8d %10s %9s  -' % (row['go'], row['searches'], '-', '-'))
+            print('%-46s %8d %10s %9s  -' % (row['go'], row['searches'], '-', '-'))
             continue
         if row['kind'] == 'movetime':
             tail = '%+.1f ms' % row['worst_over_ms']
@@ -277,7 +286,7 @@ def main():
                                                        row['worst_over_ms'])
         else:
             tail = 'no (worst %+.1f ms)' % row['worst_over_ms']
-        print('%-44s %8d %10.1f %9.1f  %s' % (row['go'], row['searches'], row['median_ms'],
+        print('%-46s %8d %10.1f %9.1f  %s' % (row['go'], row['searches'], row['median_ms'],
                                              row['worst_ms'], tail))
     problems = [s for s in samples if s['problem']]
     for s in problems:

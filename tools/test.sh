@@ -2,7 +2,8 @@
 # Builds both engines and the tools and runs every test: first the Release build, then the same
 # tests in a build with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), then a
 # short session of the UCI fuzz target (tools/fuzz/, clang and libFuzzer, in build-fuzz/), then
-# the install and package check and the GUI check.
+# the install and package check, both engines driven through a real UCI client library
+# (node-uci, tools/clients/) and the GUI check.
 # On Debian, run as root, it first installs the packages that a fresh machine lacks.
 # FUZZ_SECONDS sets the length of the fuzz session (default 60).
 set -euo pipefail
@@ -49,6 +50,20 @@ if [ "$package_status" = 77 ] && [ "${CI:-}" != true ]; then
   echo "== install and package: the Debian packages skipped (install dpkg-dev to build them)"
 elif [ "$package_status" != 0 ]; then
   exit 1
+fi
+
+echo "== real UCI client (node-uci)"
+if ! command -v npm >/dev/null && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y nodejs npm
+fi
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  (cd tools/clients/node-uci && npm ci --no-audit --no-fund --loglevel=error)
+  node tools/clients/node-uci/check.js build/engine64 build/engine32
+elif [ "${CI:-}" = true ]; then
+  echo "== real UCI client: node and npm missing in CI" >&2
+  exit 1
+else
+  echo "== real UCI client skipped: node and npm missing (apt-get install nodejs npm)"
 fi
 
 echo "== GUI check"

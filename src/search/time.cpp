@@ -78,6 +78,11 @@ int64_t search_allowance(const SearchLimits& limits, uint8_t side) {
         const int64_t share = left / 2 + (own.inc > 0 ? to_micros(own.inc) : 0);
         if (share < clock_allowance) clock_allowance = share;
         if (clock_allowance < allowance) allowance = clock_allowance;
+    } else if (own.time != not_given && own.inc > 0) {
+        // An empty clock with an increment, as on the first move of an increment-only game: the
+        // move must be made within the increment, or the game is lost on time.
+        const int64_t increment_allowance = less_margin(to_micros(own.inc), increment_margin_micros, 3);
+        if (increment_allowance < allowance) allowance = increment_allowance;
     }
     return allowance;
 }

@@ -34,10 +34,13 @@ double elapsed_seconds(const SearchClock& clock);
 // A wall-clock time that no deadline reaches.
 constexpr int64_t no_deadline = INT64_MAX;
 
+// The clock time that a go line without wtime or btime has (and one that says -1000 ms).
+constexpr double not_given = -1.0;
+
 // The limits of a go line, with the values they have when a keyword is absent.
 struct SearchLimits {
     uint8_t depth = 255;  // 255: no depth given
-    double wtime = -1.0;  // seconds; -1.0: not given
+    double wtime = -1.0;  // seconds; -1.0 (not_given): not given, also when sent as -1000
     double btime = -1.0;
     double winc = 0.0;
     double binc = 0.0;
@@ -62,10 +65,17 @@ TimeBudget compute_time_budget(const Board& board, const SearchLimits& limits);
 // margin still leaves time on the clock.
 constexpr int64_t movetime_margin_micros = 5000;
 constexpr int64_t clock_margin_micros = 100000;
+// An empty clock (0 or less) with an increment leaves the increment less this margin (at most
+// three quarters of the increment): the same reserve as a clock's, for the same stalls. A search
+// ends within 2 ms of its deadline on an ordinary machine, so 30 ms of increment still leave
+// 7.5 ms to search.
+constexpr int64_t increment_margin_micros = clock_margin_micros;
 
 // How long after its go line was read a search must have printed bestmove, in wall-clock
 // microseconds, or no_deadline. A movetime M above 0 allows M less its margin (at most a quarter
 // of M); a clock time t above 0 for the side to move allows t less its margin (at most three
 // quarters of t) and never more than half of t plus the increment, so that later moves keep time
-// too. With both, the earlier one counts. An infinite search has none: only stop ends it.
+// too; a clock time given as 0 or less with an increment I above 0 allows I less its margin (at
+// most three quarters of I). With both, the earlier one counts. An infinite search has none: only
+// stop ends it.
 int64_t search_allowance(const SearchLimits& limits, uint8_t side);

@@ -9,6 +9,7 @@
 #include "hash/zobrist.h"
 #include "uci/decimal.h"
 #include "uci/go.h"
+#include "uci/kept_lines.h"
 #include "io/line_input.h"
 #include "io/output.h"
 #include "uci/position.h"
@@ -53,7 +54,7 @@ void run_command(const char* line) {
     } else if (begins_with(line, "setoption ")) {
         setoption_command(line);
     } else if (equals(line, "isready")) {
-        write_text("readyok\n\n");
+        write_text("readyok\n");
     } else if (begins_with(line, "position ")) {
         position_command(board, line);
     } else if (begins_with(line, "go")) {
@@ -76,6 +77,11 @@ int command_loop() {
     clear_board(board);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
-    while (read_line(line, sizeof line)) run_command(line);
+    while (read_line(line, sizeof line)) {
+        run_command(line);
+        // The lines a search read and kept, oldest first; a kept go may keep more behind them.
+        while (take_kept_line(kept_lines, line, sizeof line)) run_command(line);
+    }
+    // The input may have ended during the last search: its kept lines have run by now.
     return 0;
 }

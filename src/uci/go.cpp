@@ -8,6 +8,8 @@
 #include "search/control.h"
 #include "search/root.h"
 #include "uci/decimal.h"
+#include "uci/kept_lines.h"
+#include "io/output.h"
 
 GoRecord go_record;
 SearchState search_state;
@@ -55,7 +57,14 @@ bool line_during_search(const char* line) {
         free_hash_table(hash_table);
         std::exit(1);
     }
-    return std::strcmp(line, "stop") == 0;
+    if (std::strcmp(line, "stop") == 0) return true;
+    // A client may ask whether the engine is alive while it thinks, and waits for the answer.
+    if (std::strcmp(line, "isready") == 0) {
+        write_text("readyok\n");
+        return false;
+    }
+    keep_line(kept_lines, line);  // run after bestmove; dropped only when the store is full
+    return false;
 }
 
 void go_command(GoRecord& record, Board& board, const char* line) {

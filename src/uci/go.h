@@ -21,7 +21,8 @@ extern SearchState search_state;
 SearchLimits parse_go_line(char* line);
 
 // A line read while the search runs: "stop" ends the search, "quit" releases the table and ends
-// the process with status 1 (no bestmove), anything else is dropped.
+// the process with status 1 (no bestmove), "isready" is answered at once, and every other line is
+// kept for the command loop to run after bestmove.
 bool line_during_search(const char* line);
 
 void go_command(GoRecord& record, Board& board, const char* line);

@@ -122,7 +122,15 @@ TEST(Deadline, AllowanceOfEachLimit) {
         {"go wtime 10000 btime 10000 winc 100 binc 100", WHITE, 5100000},  // half the time plus the increment
         {"go wtime 10000 btime 2000", BLACK, 1000000},                     // black's own time counts
         {"go wtime 5000", BLACK, no_deadline},                             // none for the side to move
-        {"go wtime 0 btime 0 winc 100 binc 100", WHITE, no_deadline},
+        // An empty clock with an increment: the increment less 100 ms, the margin at most 3/4.
+        {"go wtime 0 btime 0 winc 100 binc 100", WHITE, 25000},
+        {"go wtime 0 btime 0 winc 30 binc 30", BLACK, 7500},
+        {"go wtime 0 btime 0 winc 5000 binc 5000", WHITE, 4900000},
+        {"go wtime -50 btime -50 winc 1000 binc 1000", WHITE, 900000},
+        {"go wtime 5000 btime 0 winc 0 binc 1000", BLACK, 900000},  // black's own clock and increment
+        {"go wtime 0 btime 5000 winc 0 binc 1000", WHITE, no_deadline},  // no increment of its own
+        {"go wtime -1000 btime -1000 winc 1000 binc 1000", WHITE, no_deadline},  // -1000 reads as not given
+        {"go winc 5000 binc 5000", WHITE, no_deadline},  // no clock at all: the search has depth 0
         {"go wtime -500 btime 100", WHITE, no_deadline},
         {"go wtime x", WHITE, no_deadline},
         {"go movestogo 10", WHITE, no_deadline},

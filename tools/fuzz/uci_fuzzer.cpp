@@ -45,6 +45,7 @@
 #include "search/root.h"
 #include "uci/command_loop.h"
 #include "uci/go.h"
+#include "uci/kept_lines.h"
 #include "io/line_input.h"
 #include "../searchable.h"
 
@@ -76,6 +77,8 @@ void reset_engine_state() {
     zobrist = ZobristKeys{};
     game_history = GameHistory{};
     search_state = SearchState{};
+    kept_lines.count = 0;
+    kept_lines.bytes = 0;
 }
 
 // Runs one line as the command loop would; false when the session ends here.

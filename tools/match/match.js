@@ -21,6 +21,10 @@
  *                          or a path to any UCI engine; comma-separated or repeated
  *   --games N              games per match (engine x opponent), default 20
  *   --tc BASE+INC          seconds, default 10+0.1
+ *   --inc-first            credit the increment when a move starts, not when it ends: the move may
+ *                          use the clock plus the increment, and the go line still shows the clock
+ *                          before the credit (wtime 0 winc 1000 on the first move of a 0+1 game).
+ *                          On by default when BASE is 0, where every first move would lose otherwise.
  *   --concurrency N        games played at once, default: number of cores / 2
  *   --skill N              "Skill Level" for opponents that have it (stockfish)
  *   --hash MB              Hash for the engine under test (default: its own default)
@@ -146,7 +150,7 @@ function parseArgs(argv) {
     engines: [], opponents: [], games: 20, base: 10, inc: 0.1,
     concurrency: Math.max(1, Math.floor(os.cpus().length / 2)),
     skill: null, hash: null, oppHash: 16, oppOptions: [], oppBook: false, maxMoves: 0,
-    tolerance: 50, hangFactor: 5, out: null, pgn: null, logIo: false, quiet: false,
+    tolerance: 50, hangFactor: 5, out: null, pgn: null, logIo: false, quiet: false, incFirst: null,
   };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
@@ -178,10 +182,12 @@ function parseArgs(argv) {
       case '--pgn': o.pgn = val(); break;
       case '--log-io': o.logIo = true; break;
       case '--quiet': o.quiet = true; break;
+      case '--inc-first': o.incFirst = true; break;
       case '-h': case '--help': usage();
       default: usage('unknown argument ' + a);
     }
   }
+  if (o.incFirst === null) o.incFirst = o.base === 0;
   if (!o.engines.length) usage('no --engine');
   if (!o.opponents.length) usage('no --opponent');
   if (o.games < 1 || o.concurrency < 1) usage('--games and --concurrency must be at least 1');
@@ -734,7 +740,8 @@ class Match {
       const fen = chess.fen();
       const ply = sans.length + 1;
       e.context = { game: g + 1, ply, fen, match: this.label };
-      const remaining = clock[side];
+      // The time this move may take: the clock, and the increment too when it is credited first.
+      const remaining = clock[side] + (o.incFirst ? incMs : 0);
       const posCmd = 'position startpos moves ' + uciMoves.join(' ');
       const goCmd = `go wtime ${Math.max(0, Math.floor(clock.w))} btime ${Math.max(0, Math.floor(clock.b))} ` +
         `winc ${incMs} binc ${incMs}`;
@@ -809,7 +816,7 @@ class Match {
       }
       comments.push(cm + (r.elapsed / 1000).toFixed(3) + 's');
       // a move within the tolerance past the flag leaves the clock at zero, not below
-      clock[side] = Math.max(0, remaining - r.elapsed) + incMs;
+      clock[side] = Math.max(0, remaining - r.elapsed) + (o.incFirst ? 0 : incMs);
     }
 
     for (const e of [ours, theirs]) { e.gameState = null; }
@@ -889,7 +896,7 @@ class Match {
 function formatSummary(s, o) {
   const L = [];
   const c = s.ours, t = s.theirs;
-  L.push(`=== ${s.match}: ${s.games} games at ${o.base}+${o.inc} s (wall clock, flag tolerance ${o.tolerance} ms, hang = no bestmove within ${o.hangFactor}x the remaining time)`);
+  L.push(`=== ${s.match}: ${s.games} games at ${o.base}+${o.inc} s${o.incFirst ? " (increment credited when the move starts)" : ""} (wall clock, flag tolerance ${o.tolerance} ms, hang = no bestmove within ${o.hangFactor}x the remaining time)`);
   L.push(`  engine ${s.engine}  opponent ${s.opponent}`);
   L.push(`  result for the engine: +${s.wins} =${s.draws} -${s.losses}  score ${(100 * s.score).toFixed(1)}%  ` +
     `Elo ${fmtElo(s.elo)} ${Number.isFinite(s.eloErr) ? '+/- ' + s.eloErr.toFixed(0) : ''} (95%: ${fmtElo(s.eloLow)} .. ${fmtElo(s.eloHigh)})`);
