@@ -199,16 +199,19 @@ def speed(out, files):
         bars = [('engine64', program, 'tab:blue', None), ('engine32', program + '32', 'tab:orange', None),
                 ('engine64 at the baseline', 'base-' + program, 'tab:blue', '//'),
                 ('engine32 at the baseline', 'base-' + program + '32', 'tab:orange', '//')]
+        highest = 0.0
         for i, (label, key, colour, hatch) in enumerate(bars):
             values = [work / r['times'][key] / 1e6 if key in r['times'] else 0.0 for r in runs]
+            highest = max([highest] + values)
             top.bar([v + (i - 1.5) * width for v in x], values, width, color=colour, hatch=hatch,
                     alpha=0.5 if hatch else 0.9, edgecolor='black', linewidth=0.5, label=label)
+        top.set_ylim(0, highest * 1.35)  # room for the legend above the bars
         top.set_ylabel(unit)
         top.set_title('%s: processor time, median of each run' % ('bench 9 (33 positions)' if program == 'bench'
                                                                   else 'perft 6 from the start position'),
                       fontsize=10)
         top.grid(axis='y', alpha=0.3)
-        top.legend(fontsize=8)
+        top.legend(fontsize=8, ncol=2, loc='upper left')
         for i, (label, key, colour) in enumerate([('engine64', program, 'tab:blue'),
                                                   ('engine32', program + '32', 'tab:orange')]):
             ratios = [r['times']['base-' + key] / r['times'][key] if 'base-' + key in r['times'] else 0.0
