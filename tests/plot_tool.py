@@ -60,7 +60,7 @@ def clock_file(root, name):
     fens = ['r1bqkb1r/1ppp1ppp/p1n2n2/4p3/B3P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 2 5',
             'rn1q1rk1/1p2bppp/p2pbn2/4p3/4P3/1NN1BP2/PPPQ2PP/2KR1B1R b - - 4 10']
     gos = ['go movetime 10', 'go movetime 100', 'go wtime 100 btime 100 winc 100 binc 100',
-           'go wtime 0 btime 0 winc 1000 binc 1000']
+           'go wtime 0 btime 0 winc 1000 binc 1000', 'go wtime -50 btime -50']
     for go in gos:
         for fen in fens:
             searches.append({'ms': 7.5, 'bestmove': 'e2e4', 'go': go, 'fen': fen, 'problem': None})

@@ -13,7 +13,8 @@ move took, one panel per folder (its engine and time control in the title).
 
 clock reads the --json files of tools/clock_check.py, one per build, and draws the wall time of
 every `go movetime` and clock search against its limit (the movetime, the clock time the side
-had, or the increment when that clock was 0 or less), with the lines "limit" and "limit + 15 ms".
+had, or the increment when that clock was 0 or less; a clock of 0 or less without an increment
+is left out), with the lines "limit" and "limit + 15 ms".
 
 speed reads saved outputs of tools/speed.sh, whose first line names the date, the commit and the
 baseline commit, and draws bench nodes per second (5800149 nodes at depth 9) and perft leaves
@@ -120,6 +121,8 @@ def go_limit_ms(search):
         raise InputError('%s: neither movetime nor a clock' % search['go'])
     if own_time <= 0 and own_inc > 0:
         return own_inc, 'clock at 0 or less (limit: the increment)'
+    if own_time <= 0:
+        return None, None  # no time and no increment: nothing to draw it against
     return own_time, 'clock (limit: the time left)'
 
 
@@ -138,7 +141,10 @@ def clock(out, files):
         points = {}
         for s in searches:
             limit, kind = go_limit_ms(s)
-            points.setdefault(kind, []).append((limit, s['ms']))
+            if limit is not None:
+                points.setdefault(kind, []).append((limit, s['ms']))
+        if not points:
+            raise InputError('%s: no search with a limit to draw' % path)
         limits = sorted({p[0] for pts in points.values() for p in pts})
         for kind, pts in sorted(points.items()):
             if kind not in markers:
@@ -154,8 +160,8 @@ def clock(out, files):
         ax.set_yscale('log')
         ax.set_xlabel('limit (ms)')
         ax.set_ylabel('wall time from go to bestmove (ms)')
-        ax.set_title('%s, %d searches' % (os.path.basename(data.get('engine', path)), len(searches)),
-                     fontsize=10)
+        ax.set_title('%s, %d searches' % (os.path.basename(data.get('engine', path)),
+                                          sum(len(p) for p in points.values())), fontsize=10)
         ax.grid(alpha=0.3, which='both')
         ax.legend(fontsize=8, loc='upper left')
     fig.tight_layout()
