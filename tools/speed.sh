@@ -3,7 +3,9 @@
 # side by side in one run: bench (depth 9) and perft 6 of both builds, alternating, and
 # Debian's stockfish (one thread) counting perft 6 from the start position. Prints the median
 # of RUNS runs (default 5) of each, in seconds of processor time. BASELINE=DIR adds the bench
-# and perft of another build (an older commit's build directory) to the same rounds.
+# and perft of another build (an older commit's build directory) to the same rounds, and
+# BASELINE_COMMIT names its commit in the first line. That line (# date, commit, rounds,
+# baseline) lets tools/plots/plot.py speed draw a saved output.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
@@ -21,6 +23,11 @@ stockfish_perft() {
   cat "$work/sf.time"; rm -f "$work/sf.out"
 }
 
+# The last commit that changed what is measured (the engine, the two tools, the build), not one
+# that changed only documentation or tests.
+commit=$(cd "$(dirname "$0")/.." && git log -1 --format=%h -- src tools/bench.cpp tools/perft.cpp \
+           CMakeLists.txt cmake 2>/dev/null || true)
+echo "# date $(date -u +%Y-%m-%dT%H:%MZ) commit ${commit:-unknown} rounds $runs baseline ${BASELINE:+${BASELINE_COMMIT:-unknown}}"
 declare -A times
 for ((i = 0; i < runs; i++)); do
   for b in bench bench32; do times[$b]+="$(cd "$work" && user_seconds "$OLDPWD/$build/$b" 9) "; done

@@ -25,6 +25,10 @@
  *                          use the clock plus the increment, and the go line still shows the clock
  *                          before the credit (wtime 0 winc 1000 on the first move of a 0+1 game).
  *                          On by default when BASE is 0, where every first move would lose otherwise.
+ *   --opp-clock-floor MS   the go lines sent to opponents show each clock as at least MS (default 0;
+ *                          the referee's clocks are unchanged): stockfish reads wtime 0 and btime 0
+ *                          as no clock at all and searches until stopped, which a 0+1 game sends
+ *                          on White's first move.
  *   --concurrency N        games played at once, default: number of cores / 2
  *   --skill N              "Skill Level" for opponents that have it (stockfish)
  *   --hash MB              Hash for the engine under test (default: its own default)
@@ -150,7 +154,7 @@ function parseArgs(argv) {
     engines: [], opponents: [], games: 20, base: 10, inc: 0.1,
     concurrency: Math.max(1, Math.floor(os.cpus().length / 2)),
     skill: null, hash: null, oppHash: 16, oppOptions: [], oppBook: false, maxMoves: 0,
-    tolerance: 50, hangFactor: 5, out: null, pgn: null, logIo: false, quiet: false, incFirst: null,
+    tolerance: 50, hangFactor: 5, out: null, pgn: null, logIo: false, quiet: false, incFirst: null, oppClockFloor: 0,
   };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
@@ -183,6 +187,7 @@ function parseArgs(argv) {
       case '--log-io': o.logIo = true; break;
       case '--quiet': o.quiet = true; break;
       case '--inc-first': o.incFirst = true; break;
+      case '--opp-clock-floor': o.oppClockFloor = num(); break;
       case '-h': case '--help': usage();
       default: usage('unknown argument ' + a);
     }
@@ -743,7 +748,8 @@ class Match {
       // The time this move may take: the clock, and the increment too when it is credited first.
       const remaining = clock[side] + (o.incFirst ? incMs : 0);
       const posCmd = 'position startpos moves ' + uciMoves.join(' ');
-      const goCmd = `go wtime ${Math.max(0, Math.floor(clock.w))} btime ${Math.max(0, Math.floor(clock.b))} ` +
+      const floor = isOurs ? 0 : o.oppClockFloor;
+      const goCmd = `go wtime ${Math.max(floor, Math.floor(clock.w))} btime ${Math.max(floor, Math.floor(clock.b))} ` +
         `winc ${incMs} binc ${incMs}`;
       const flagMs = remaining + o.tolerance;
       const hangMs = Math.max(o.hangFactor * remaining, 1000, flagMs);

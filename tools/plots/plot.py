@@ -1,0 +1,256 @@
+#!/usr/bin/python3
+"""Draws the pictures of the documentation from the measurements kept under docs/data/.
+
+Usage (Debian's python3 with python3-matplotlib):
+
+  tools/plots/plot.py time-use OUT.png MATCH_DIR...   clock left and time spent on each move
+  tools/plots/plot.py clock OUT.png CLOCK_JSON...     wall time against the limit, per search
+  tools/plots/plot.py speed OUT.png SPEED_TXT...      bench nodes/s and perft leaves/s per run
+
+time-use reads the moves.jsonl of match.js result folders (tools/match/), one game each, and
+draws for the engine under test the clock it had before each of its moves and the wall time the
+move took, one panel per folder (its engine and time control in the title).
+
+clock reads the --json files of tools/clock_check.py, one per build, and draws the wall time of
+every `go movetime` and clock search against its limit (the movetime, the clock time the side
+had, or the increment when that clock was 0 or less; a clock of 0 or less without an increment
+is left out), with the lines "limit" and "limit + 15 ms".
+
+speed reads saved outputs of tools/speed.sh, whose first line names the date, the commit and the
+baseline commit, and draws bench nodes per second (5800149 nodes at depth 9) and perft leaves
+per second (the 124132536 leaves of depths 1 to 6 that `perft 6` counts) for engine64 and
+engine32, with the baseline build measured in the same run beside them, and below that the
+speed-up over the baseline of the same run, which does not depend on the machine's day.
+
+Exit status 0 when the picture was written, 1 on input it cannot read, 2 on a usage error.
+"""
+
+import json
+import os
+import re
+import sys
+
+import matplotlib
+
+matplotlib.use('Agg')
+import matplotlib.pyplot as plt  # noqa: E402
+
+BENCH_NODES = 5800149  # the bench signature: node sum of the 33 positions at depth 9
+PERFT_LEAVES = 20 + 400 + 8902 + 197281 + 4865609 + 119060324  # perft 6 counts depths 1 to 6
+STRICT_SLACK_MS = 15.0
+
+# Fixed metadata, so that the same input gives the same file.
+PNG_METADATA = {'Software': None}
+
+
+class InputError(Exception):
+    pass
+
+
+def save(fig, out):
+    fig.savefig(out, dpi=100, metadata=PNG_METADATA)
+    plt.close(fig)
+
+
+def read_jsonl(path):
+    records = []
+    with open(path) as f:
+        for number, line in enumerate(f, 1):
+            if line.strip():
+                try:
+                    records.append(json.loads(line))
+                except ValueError as e:
+                    raise InputError('%s:%d: %s' % (path, number, e))
+    return records
+
+
+def match_label(folder):
+    """engine and time control of a match.js result folder, from its summary.json if it has one."""
+    summary = os.path.join(folder, 'summary.json')
+    if os.path.exists(summary):
+        with open(summary) as f:
+            o = json.load(f).get('options', {})
+        engines = o.get('engines') or ['?']
+        return '%s, %g s + %g s' % (os.path.basename(engines[0]), o.get('base', 0), o.get('inc', 0))
+    return os.path.basename(os.path.normpath(folder))
+
+
+def time_use(out, folders):
+    if not folders:
+        raise InputError('no match folder given')
+    columns = 2 if len(folders) > 1 else 1
+    rows = (len(folders) + columns - 1) // columns
+    fig, axes = plt.subplots(rows, columns, figsize=(6.4 * columns, 3.6 * rows), squeeze=False)
+    for ax in axes.flat[len(folders):]:
+        ax.set_visible(False)
+    for ax, folder in zip(axes.flat, folders):
+        moves = [m for m in read_jsonl(os.path.join(folder, 'moves.jsonl')) if m.get('role') == 'ours']
+        if not moves:
+            raise InputError('%s: no move of the engine under test' % folder)
+        first_game = moves[0]['game']
+        moves = [m for m in moves if m['game'] == first_game]
+        number = [(m['ply'] + 1) // 2 for m in moves]
+        left = [m['remainingMs'] / 1000.0 for m in moves]
+        spent = [m['elapsedMs'] / 1000.0 for m in moves]
+        inc = moves[0].get('incMs', 0) / 1000.0
+        ax.plot(number, left, color='tab:blue', label='clock before the move')
+        ax.bar(number, spent, width=0.8, color='tab:orange', label='time the move took')
+        if inc > 0:
+            ax.axhline(inc, color='grey', linestyle=':', linewidth=1, label='increment')
+        ax.set_title('%s (game %d)' % (match_label(folder), first_game), fontsize=10)
+        ax.set_xlabel('move')
+        ax.set_ylabel('seconds')
+        ax.set_ylim(bottom=0)
+        ax.grid(alpha=0.3)
+        ax.legend(fontsize=8, loc='upper right')
+    fig.tight_layout()
+    save(fig, out)
+
+
+def go_limit_ms(search):
+    """The limit a clock_check search had: its movetime, or the side's clock, or the increment
+    when that clock was 0 or less."""
+    go = search['go'].split()
+    values = {go[i]: float(go[i + 1]) for i in range(1, len(go) - 1) if re.match(r'^-?\d+$', go[i + 1])}
+    if 'movetime' in values:
+        return values['movetime'], 'movetime'
+    white = search.get('fen', ' w ').split()[1:2] != ['b']
+    own_time = values.get('wtime' if white else 'btime')
+    own_inc = values.get('winc' if white else 'binc', 0.0)
+    if own_time is None:
+        raise InputError('%s: neither movetime nor a clock' % search['go'])
+    if own_time <= 0 and own_inc > 0:
+        return own_inc, 'clock at 0 or less (limit: the increment)'
+    if own_time <= 0:
+        return None, None  # no time and no increment: nothing to draw it against
+    return own_time, 'clock (limit: the time left)'
+
+
+def clock(out, files):
+    if not files:
+        raise InputError('no clock_check file given')
+    fig, axes = plt.subplots(1, len(files), figsize=(6.0 * len(files), 4.8), squeeze=False, sharey=True)
+    markers = {'movetime': ('o', 'tab:blue')}
+    spare = iter([('s', 'tab:green'), ('^', 'tab:red'), ('D', 'tab:purple')])
+    for ax, path in zip(axes.flat, files):
+        with open(path) as f:
+            data = json.load(f)
+        searches = data.get('searches') or []
+        if not searches:
+            raise InputError('%s: no searches' % path)
+        points = {}
+        for s in searches:
+            limit, kind = go_limit_ms(s)
+            if limit is not None:
+                points.setdefault(kind, []).append((limit, s['ms']))
+        if not points:
+            raise InputError('%s: no search with a limit to draw' % path)
+        limits = sorted({p[0] for pts in points.values() for p in pts})
+        for kind, pts in sorted(points.items()):
+            if kind not in markers:
+                markers[kind] = next(spare, ('x', 'black'))
+            marker, colour = markers[kind]
+            ax.scatter([p[0] for p in pts], [p[1] for p in pts], marker=marker, color=colour, alpha=0.6,
+                       s=22, label=kind)
+        lo, hi = limits[0] * 0.8, limits[-1] * 1.25
+        ax.plot([lo, hi], [lo, hi], color='grey', linewidth=1, label='limit')
+        ax.plot([lo, hi], [lo + STRICT_SLACK_MS, hi + STRICT_SLACK_MS], color='black', linestyle='--',
+                linewidth=1, label='limit + 15 ms')
+        ax.set_xscale('log')
+        ax.set_yscale('log')
+        ax.set_xlabel('limit (ms)')
+        ax.set_ylabel('wall time from go to bestmove (ms)')
+        ax.set_title('%s, %d searches' % (os.path.basename(data.get('engine', path)),
+                                          sum(len(p) for p in points.values())), fontsize=10)
+        ax.grid(alpha=0.3, which='both')
+        ax.legend(fontsize=8, loc='upper left')
+    fig.tight_layout()
+    save(fig, out)
+
+
+SPEED_HEADER = re.compile(r'^# date (\S+) commit (\S+) rounds (\d+) baseline ?(\S*)')
+SPEED_LINE = re.compile(r'^(\S+)\s+median\s+([0-9.]+) s')
+
+
+def read_speed(path):
+    run = {'path': path, 'times': {}}
+    with open(path) as f:
+        for line in f:
+            m = SPEED_HEADER.match(line)
+            if m:
+                run.update(date=m.group(1), commit=m.group(2), rounds=int(m.group(3)), baseline=m.group(4))
+                continue
+            m = SPEED_LINE.match(line)
+            if m:
+                run['times'][m.group(1)] = float(m.group(2))
+    if 'commit' not in run:
+        raise InputError('%s: no "# date ... commit ..." line (tools/speed.sh writes one)' % path)
+    for key in ('bench', 'bench32', 'perft', 'perft32'):
+        if key not in run['times']:
+            raise InputError('%s: no median for %s' % (path, key))
+    return run
+
+
+def speed(out, files):
+    if not files:
+        raise InputError('no speed.sh output given')
+    runs = sorted((read_speed(p) for p in files), key=lambda r: r['date'])
+    fig, axes = plt.subplots(2, 2, figsize=(12.0, 7.6), sharex=True)
+    x = list(range(len(runs)))
+    labels = ['%s\n%s' % (r['commit'], r['date'].replace('T', ' ')) for r in runs]
+    width = 0.2
+    for column, (program, work, unit) in enumerate([('bench', BENCH_NODES, 'M nodes/s'),
+                                                    ('perft', PERFT_LEAVES, 'M leaves/s')]):
+        top, bottom = axes[0][column], axes[1][column]
+        bars = [('engine64', program, 'tab:blue', None), ('engine32', program + '32', 'tab:orange', None),
+                ('engine64 at the baseline', 'base-' + program, 'tab:blue', '//'),
+                ('engine32 at the baseline', 'base-' + program + '32', 'tab:orange', '//')]
+        highest = 0.0
+        for i, (label, key, colour, hatch) in enumerate(bars):
+            values = [work / r['times'][key] / 1e6 if key in r['times'] else 0.0 for r in runs]
+            highest = max([highest] + values)
+            top.bar([v + (i - 1.5) * width for v in x], values, width, color=colour, hatch=hatch,
+                    alpha=0.5 if hatch else 0.9, edgecolor='black', linewidth=0.5, label=label)
+        top.set_ylim(0, highest * 1.35)  # room for the legend above the bars
+        top.set_ylabel(unit)
+        top.set_title('%s: processor time, median of each run' % ('bench 9 (33 positions)' if program == 'bench'
+                                                                  else 'perft 6 from the start position'),
+                      fontsize=10)
+        top.grid(axis='y', alpha=0.3)
+        top.legend(fontsize=8, ncol=2, loc='upper left')
+        for i, (label, key, colour) in enumerate([('engine64', program, 'tab:blue'),
+                                                  ('engine32', program + '32', 'tab:orange')]):
+            ratios = [r['times']['base-' + key] / r['times'][key] if 'base-' + key in r['times'] else 0.0
+                      for r in runs]
+            bottom.bar([v + (i - 0.5) * width for v in x], ratios, width, color=colour, edgecolor='black',
+                       linewidth=0.5, label=label)
+        bottom.axhline(1.0, color='grey', linewidth=1)
+        bottom.set_ylabel('times faster than the baseline')
+        bottom.set_title('speed-up over the baseline (%s) in the same run' %
+                         ', '.join(sorted({r['baseline'] or '?' for r in runs})), fontsize=10)
+        bottom.set_xticks(x)
+        bottom.set_xticklabels(labels, fontsize=8)
+        bottom.grid(axis='y', alpha=0.3)
+        bottom.legend(fontsize=8)
+    fig.tight_layout()
+    save(fig, out)
+
+
+KINDS = {'time-use': time_use, 'clock': clock, 'speed': speed}
+
+
+def main(argv):
+    if len(argv) < 3 or argv[0] not in KINDS:
+        sys.stderr.write(__doc__.split('\n\n')[1] + '\n')
+        return 2
+    try:
+        KINDS[argv[0]](argv[1], argv[2:])
+    except (InputError, OSError, ValueError, KeyError, IndexError) as e:
+        sys.stderr.write('plot: %s: %s\n' % (argv[0], e))
+        return 1
+    print('plot: wrote %s' % argv[1])
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))
