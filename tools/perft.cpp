@@ -27,13 +27,13 @@ const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0
 // Whether two boards agree in every field: the bytes up to the end of the last field (the fields
 // leave no gaps between them; the padding after the last one is not compared).
 bool same_board(const Board& a, const Board& b) {
-    constexpr std::size_t fields = offsetof(Board, value_black_material) + sizeof a.value_black_material;
+    constexpr std::size_t fields = offsetof(Board, material) + sizeof a.material;
     return std::memcmp(&a, &b, fields) == 0;
 }
 
 [[noreturn]] void fail(const char* what, const Board& board, Move move) {
     std::printf("check failed: %s after move from %u to %u kind %u (position key %016llx)\n", what, move_from(move),
-                move_to(move), move_kind(move), static_cast<unsigned long long>(board.hash_key));
+                move_to(move), move_kind(move), static_cast<unsigned long long>(board.key));
     std::exit(1);
 }
 
@@ -46,7 +46,7 @@ template <bool Check, uint8_t Us>
 uint64_t side_perft(Board& board, int depth) {
     MoveList list;
     generate_moves<Us>(list, board);
-    const uint64_t key = board.hash_key;
+    const uint64_t key = board.key;
     uint64_t leaves = 0;
     // Moves from other squares cannot leave the king attacked: the test after them is skipped.
     const Bitboard exposing = exposing_squares<Us>(board);
@@ -62,12 +62,12 @@ uint64_t side_perft(Board& board, int depth) {
                 update_hash_key(zobrist, Us, i, list.moves, board, undo);
                 Board full = board;
                 compute_hash_key(zobrist, full);
-                if (full.hash_key != board.hash_key) fail("incremental key differs from full key", board, m);
+                if (full.key != board.key) fail("incremental key differs from full key", board, m);
             }
             leaves += depth <= 1 ? 1 : perft<Check>(board, depth - 1);
         }
         unmake_move<Us>(board, m, undo);
-        board.hash_key = key;
+        board.key = key;
         if (Check && !same_board(before, board)) fail("unmake did not restore the board", board, m);
     }
     return leaves;

@@ -192,20 +192,24 @@ Drawn draw_position(Random& r) {
 // Whether the reader kept what the pieces allow and nothing else (board_audit checks the
 // second half).
 std::string kept_fields_fault(const Board& b, const Drawn& d) {
-    const uint8_t* w = b.white_name_from_coord;
-    const uint8_t* k = b.black_name_from_coord;
     const auto given = [&](char c) { return d.castling.find(c) != std::string::npos; };
     std::string fault;
-    if (given('K') && w[4] == KING && w[7] == ROOK && !b.castling_K) fault += "castling_K dropped; ";
-    if (given('Q') && w[4] == KING && w[0] == ROOK && !b.castling_Q) fault += "castling_Q dropped; ";
-    if (given('k') && k[60] == KING && k[63] == ROOK && !b.castling_k) fault += "castling_k dropped; ";
-    if (given('q') && k[60] == KING && k[56] == ROOK && !b.castling_q) fault += "castling_q dropped; ";
+    static const char letters[2][2] = {{'q', 'k'}, {'Q', 'K'}};  // by colour and wing
+    for (const uint8_t c : colours) {
+        const uint8_t* types = b.type_on[c];
+        const int a = c == WHITE ? 0 : 56;  // the colour's queen-side corner
+        const bool king = types[a + 4] == KING;
+        if (given(letters[c][king_side]) && king && types[a + 7] == ROOK && !b.castling[c][king_side])
+            fault += std::string(1, letters[c][king_side]) + " dropped; ";
+        if (given(letters[c][queen_side]) && king && types[a] == ROOK && !b.castling[c][queen_side])
+            fault += std::string(1, letters[c][queen_side]) + " dropped; ";
+    }
     if (d.en_passant >= 0) {
         const int e = d.en_passant;
         const bool white_to_move = b.side_to_move == WHITE;
-        const bool allowed = e / 8 == (white_to_move ? 5 : 2) && !((b.all_piece >> e) & 1) &&
-                             !((b.all_piece >> (white_to_move ? e + 8 : e - 8)) & 1) &&
-                             (white_to_move ? k : w)[white_to_move ? e - 8 : e + 8] == PAWN;
+        const bool allowed = e / 8 == (white_to_move ? 5 : 2) && !((b.occupied >> e) & 1) &&
+                             !((b.occupied >> (white_to_move ? e + 8 : e - 8)) & 1) &&
+                             b.type_on[white_to_move ? BLACK : WHITE][white_to_move ? e - 8 : e + 8] == PAWN;
         if (allowed && !(b.en_passant_possible && b.en_passant_file == e % 8 && b.en_passant_rank == e / 8))
             fault += "en passant square dropped; ";
     }
@@ -263,11 +267,11 @@ std::vector<std::string> random_line(Random& r, Board& board, bool& king_capture
         std::vector<uint8_t> legal;
         for (uint8_t i = 0; i < list.count; ++i) {
             MoveUndo undo;
-            const uint64_t key = board.hash_key;
+            const uint64_t key = board.key;
             make_for(mover, board, list.moves[i], undo);
             if (!king_attacked_for(mover, board) && !text_shared(list, i)) legal.push_back(i);
             unmake_for(mover, board, list.moves[i], undo);
-            board.hash_key = key;
+            board.key = key;
         }
         if (legal.empty()) break;
         const uint8_t i = legal[static_cast<std::size_t>(r.below(static_cast<int>(legal.size())))];
@@ -325,8 +329,8 @@ int main(int argc, char** argv) {
         std::string fault = board_audit(board) + kept_fields_fault(board, d);
         if (!fault.empty()) fail(seed, totals, d.fen, "", "as read: " + fault);
 
-        const bool heavy = __builtin_popcountll(board.all_white_piece) > 16 ||
-                           __builtin_popcountll(board.all_black_piece) > 16;
+        const bool heavy = __builtin_popcountll(board.occupancy[WHITE]) > 16 ||
+                           __builtin_popcountll(board.occupancy[BLACK]) > 16;
         fault = walk_moves(board, heavy ? 1 : 2, totals.made);
         if (!fault.empty()) fail(seed, totals, d.fen, "", fault);
 

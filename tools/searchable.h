@@ -8,7 +8,11 @@
 inline bool searchable(const Board& board) {
     constexpr Bitboard rank_2 = 0x000000000000FF00ULL, rank_7 = 0x00FF000000000000ULL;
     const auto count = [](Bitboard set) { return __builtin_popcountll(set); };
-    return count(board.all_white_piece) <= 16 && count(board.all_black_piece) <= 16 &&
-           count(board.white_piece[PAWN]) <= 8 && count(board.black_piece[PAWN]) <= 8 &&
-           count(board.white_piece[PAWN] & rank_7) <= 3 && count(board.black_piece[PAWN] & rank_2) <= 3;
+    for (const uint8_t c : colours) {
+        const Bitboard before_promotion = c == WHITE ? rank_7 : rank_2;
+        if (count(board.occupancy[c]) > 16 || count(board.pieces[c][PAWN]) > 8 ||
+            count(board.pieces[c][PAWN] & before_promotion) > 3)
+            return false;
+    }
+    return true;
 }

@@ -22,7 +22,7 @@ inline uint8_t slider_on(const uint8_t* attacker_map, int b, uint8_t slider) {
 // south-east), knights, king; the scans of a kind of line are skipped when no attacker of that
 // kind stands anywhere on those lines.
 inline uint8_t piece_attacker(const Board& board, int s, const uint8_t* map, const Bitboard* attackers) {
-    const Bitboard occupied = board.all_piece;
+    const Bitboard occupied = board.occupied;
     if (rook_lines[s] & (attackers[ROOK] | attackers[QUEEN])) {
         if (uint8_t t = slider_on(map, nearest_rising(ray_north, s, occupied), ROOK)) return t;
         if (uint8_t t = slider_on(map, nearest_falling(ray_west, s, occupied), ROOK)) return t;
@@ -47,11 +47,11 @@ template <uint8_t Us>
 inline uint8_t king_attacked(const Board& board) {
     using namespace attack_steps;
     constexpr uint8_t Them = Side<Us>::them;
-    const Bitboard kings = Side<Us>::pieces(board)[KING];
+    const Bitboard kings = board.pieces[Us][KING];
     if (!kings) return 0;
     const int k = lowest_bit(kings);
-    const Bitboard* enemy = Side<Them>::pieces(board);
-    if (uint8_t t = piece_attacker(board, k, Side<Them>::names(board), enemy)) return t;
+    const Bitboard* enemy = board.pieces[Them];
+    if (uint8_t t = piece_attacker(board, k, board.type_on[Them], enemy)) return t;
     return (Side<Us>::pawns_attacking_king[k] & enemy[PAWN]) ? PAWN : 0;
 }
 
@@ -62,10 +62,10 @@ inline uint8_t king_attacked(const Board& board) {
 // without a king is never in check.
 template <uint8_t Us>
 inline Bitboard exposing_lines(const Board& board) {
-    const Bitboard kings = Side<Us>::pieces(board)[KING];
+    const Bitboard kings = board.pieces[Us][KING];
     if (!kings) return 0;
     const int k = lowest_bit(kings);
-    const Bitboard* enemy = Side<Side<Us>::them>::pieces(board);
+    const Bitboard* enemy = board.pieces[Side<Us>::them];
     Bitboard squares = kings;
     if (rook_lines[k] & (enemy[ROOK] | enemy[QUEEN])) squares |= rook_lines[k];
     if (bishop_lines[k] & (enemy[BISHOP] | enemy[QUEEN])) squares |= bishop_lines[k];
@@ -90,8 +90,8 @@ template <uint8_t By>
 inline uint8_t castling_square_attacked_by(int s, const Board& board) {
     using namespace attack_steps;
     constexpr int forward = Side<By>::forward;
-    const uint8_t* map = Side<By>::names(board);
-    if (uint8_t t = piece_attacker(board, s, map, Side<By>::pieces(board))) return t;
+    const uint8_t* map = board.type_on[By];
+    if (uint8_t t = piece_attacker(board, s, map, board.pieces[By])) return t;
     if (map[s - forward + 1] == PAWN || map[s - forward - 1] == PAWN) return PAWN;
     return 0;
 }

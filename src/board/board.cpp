@@ -14,6 +14,5 @@ static uint16_t material_of(const Bitboard pieces[7]) {
 }
 
 void recount_material(Board& board) {
-    board.value_white_material = material_of(board.white_piece);
-    board.value_black_material = material_of(board.black_piece);
+    for (const uint8_t colour : colours) board.material[colour] = material_of(board.pieces[colour]);
 }

@@ -1,5 +1,6 @@
 // The position record: bitboards per colour and type, a type map per colour, side to move,
-// en passant and castling fields, the Zobrist key and the material sums.
+// en passant and castling fields, the Zobrist key and the material sums. Every per-colour field
+// is an array indexed by the colour.
 #pragma once
 
 #include <cstdint>
@@ -10,26 +11,24 @@ enum PieceType : uint8_t { NONE = 0, PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4,
 
 constexpr uint8_t WHITE = 1;
 constexpr uint8_t BLACK = 0;
+// Both colours, for the loops over them.
+constexpr uint8_t colours[2] = {BLACK, WHITE};
+
+// The two wings a king castles to, the second index of the castling rights.
+enum Wing : uint8_t { queen_side = 0, king_side = 1 };
 
 struct Board {
-    Bitboard all_piece;
-    Bitboard all_white_piece;
-    Bitboard all_black_piece;
-    Bitboard white_piece[7];  // indexed by piece type; entry 0 stays 0
-    Bitboard black_piece[7];
-    uint8_t white_name_from_coord[64];  // piece type of the white piece on each square, 0 if none
-    uint8_t black_name_from_coord[64];
-    uint8_t side_to_move;         // 1 white to move, 0 black
-    uint8_t en_passant_possible;  // 1 when the side to move may capture en passant
-    uint8_t en_passant_file;      // file of the square passed over by the last double push
-    uint8_t en_passant_rank;      // rank of that square
-    uint8_t castling_Q;
-    uint8_t castling_K;
-    uint8_t castling_q;
-    uint8_t castling_k;
-    uint64_t hash_key;
-    uint16_t value_white_material;  // king excluded
-    uint16_t value_black_material;
+    Bitboard occupied;              // both colours
+    Bitboard occupancy[2];          // by colour
+    Bitboard pieces[2][7];          // by colour and piece type; entry 0 stays 0
+    uint8_t type_on[2][64];         // by colour: the type of that colour's piece on each square, 0 if none
+    uint8_t side_to_move;           // 1 white to move, 0 black
+    uint8_t en_passant_possible;    // 1 when the side to move may capture en passant
+    uint8_t en_passant_file;        // file of the square passed over by the last double push
+    uint8_t en_passant_rank;        // rank of that square
+    uint8_t castling[2][2];         // by colour and Wing: 1 while that right stands
+    uint64_t key;                   // Zobrist key
+    uint16_t material[2];           // by colour, king excluded
 };
 
 // Material values by piece type (index 7 exists so a stray type 7 reads 0).

@@ -83,7 +83,7 @@ inline Bitboard pawns_with_captures(const Board& board, Bitboard enemies) {
     constexpr int forward = Side<Us>::forward;
     const Bitboard takers = (shift_down(enemies, forward - 1) & ~file_a) | (shift_down(enemies, forward + 1) & ~file_h);
     const Bitboard passers = board.en_passant_possible == 1 ? rank_of_bits(relative_rank_index<Us>(4)) : 0;
-    return Side<Us>::pieces(board)[PAWN] & (rank_of_bits(relative_rank_index<Us>(6)) | takers | passers);
+    return board.pieces[Us][PAWN] & (rank_of_bits(relative_rank_index<Us>(6)) | takers | passers);
 }
 
 }  // namespace
@@ -95,13 +95,13 @@ void generate_captures(MoveList& list, const Board& board, Bitboard targets) {
     constexpr uint8_t Them = Side<Us>::them;
     constexpr int forward = Side<Us>::forward;
     uint8_t n = 0;
-    const uint8_t* victims = Side<Them>::names(board);
-    const Bitboard* own = Side<Us>::pieces(board);
+    const uint8_t* victims = board.type_on[Them];
+    const Bitboard* own = board.pieces[Us];
     for (Bitboard pawns = pawns_with_captures<Us>(board, targets); pawns; pawns &= pawns - 1) {
         const int s = lowest_bit(pawns);
         Bitboard pawn_targets = Side<Us>::pawn_captures[s] & targets;
         if (relative_rank<Us>(s) == 6) {
-            if (!(board.all_piece & square_bit[s + forward]))
+            if (!(board.occupied & square_bit[s + forward]))
                 add_promotions(list, n, 0, kind_promotion_queen, s, s + forward);
             for (; pawn_targets; pawn_targets &= pawn_targets - 1) {
                 const int to = lowest_bit(pawn_targets);
@@ -117,7 +117,7 @@ void generate_captures(MoveList& list, const Board& board, Bitboard targets) {
         }
     }
     for_each_square(own[KNIGHT], [&](int s) { step_captures(list, n, knight_moves[s] & targets, victims, s, KNIGHT); });
-    slider_captures(list, n, board.all_piece, targets, victims, own);
+    slider_captures(list, n, board.occupied, targets, victims, own);
     if (own[KING]) {
         const int k = lowest_bit(own[KING]);
         step_captures(list, n, king_moves[k] & targets, victims, k, KING);

@@ -1,7 +1,7 @@
 // What differs between the two colours, as a traits record on the colour, so that one function
-// template serves both: `template <uint8_t Us> ... Side<Us>::pieces(board)`. The board keeps a
-// set of named fields per colour; the traits pick them. Scores stay from white's side: white
-// raises a score, black lowers it.
+// template serves both: `template <uint8_t Us> ... Side<Us>::forward`. The board's own fields are
+// indexed by the colour (board.pieces[Us]); the traits hold the directions, the home rank and the
+// pawn tables. Scores stay from white's side: white raises a score, black lowers it.
 #pragma once
 
 #include <cstdint>
@@ -17,20 +17,6 @@ struct Side {
     static constexpr int forward = white ? 8 : -8;  // a pawn's step, in squares
     static constexpr int back_rank = white ? 0 : 7;  // rank index of the home rank
     static constexpr int sign = white ? 1 : -1;      // which way a better score for this side points
-
-    // The board's fields of this colour.
-    static Bitboard& occupancy(Board& b) { return white ? b.all_white_piece : b.all_black_piece; }
-    static Bitboard occupancy(const Board& b) { return white ? b.all_white_piece : b.all_black_piece; }
-    static Bitboard* pieces(Board& b) { return white ? b.white_piece : b.black_piece; }
-    static const Bitboard* pieces(const Board& b) { return white ? b.white_piece : b.black_piece; }
-    static uint8_t* names(Board& b) { return white ? b.white_name_from_coord : b.black_name_from_coord; }
-    static const uint8_t* names(const Board& b) { return white ? b.white_name_from_coord : b.black_name_from_coord; }
-    static uint16_t& material(Board& b) { return white ? b.value_white_material : b.value_black_material; }
-    static uint16_t material(const Board& b) { return white ? b.value_white_material : b.value_black_material; }
-    static uint8_t& castling_queen_side(Board& b) { return white ? b.castling_Q : b.castling_q; }
-    static uint8_t castling_queen_side(const Board& b) { return white ? b.castling_Q : b.castling_q; }
-    static uint8_t& castling_king_side(Board& b) { return white ? b.castling_K : b.castling_k; }
-    static uint8_t castling_king_side(const Board& b) { return white ? b.castling_K : b.castling_k; }
 
     // The squares a pawn of this colour captures from each square.
     static constexpr const SquareTable& pawn_captures = white ? white_pawn_captures : black_pawn_captures;

@@ -22,7 +22,7 @@ extern template void generate_quiet<BLACK>(MoveList& list, const Board& board);
 // Captures followed by quiet moves for the side Us.
 template <uint8_t Us>
 inline void generate_moves(MoveList& list, const Board& board) {
-    generate_captures<Us>(list, board, Side<Side<Us>::them>::occupancy(board));
+    generate_captures<Us>(list, board, board.occupancy[Side<Us>::them]);
     generate_quiet<Us>(list, board);
 }
 

@@ -15,7 +15,7 @@
 namespace make_move_steps {
 
 // The eight fields stand in the board in the order of MoveUndo, so they are copied in one piece.
-static_assert(sizeof(MoveUndo) == 8 && offsetof(Board, castling_k) - offsetof(Board, side_to_move) == 7,
+static_assert(sizeof(MoveUndo) == 8 && offsetof(Board, castling) + sizeof(Board::castling) - offsetof(Board, side_to_move) == 8,
               "the side to move, en passant and castling fields are consecutive bytes");
 inline void save_undo(const Board& board, MoveUndo& undo) { std::memcpy(&undo, &board.side_to_move, sizeof undo); }
 
@@ -23,11 +23,11 @@ inline void save_undo(const Board& board, MoveUndo& undo) { std::memcpy(&undo, &
 // which it returns (the type now on the to-square, as the two squares always differ).
 template <uint8_t C>
 inline uint8_t shift_piece(Board& b, int from, int to) {
-    uint8_t* const names = Side<C>::names(b);
+    uint8_t* const names = b.type_on[C];
     const uint8_t p = names[from];
     const Bitboard both = square_bit[from] | square_bit[to];
-    Side<C>::occupancy(b) ^= both;
-    Side<C>::pieces(b)[p] ^= both;
+    b.occupancy[C] ^= both;
+    b.pieces[C][p] ^= both;
     names[to] = p;
     names[from] = 0;
     return p;
@@ -36,29 +36,29 @@ inline uint8_t shift_piece(Board& b, int from, int to) {
 // Taking a piece off the board, with its material.
 template <uint8_t C>
 inline void remove_piece(Board& b, int s) {
-    uint8_t* const names = Side<C>::names(b);
+    uint8_t* const names = b.type_on[C];
     const uint8_t q = names[s];
-    Side<C>::occupancy(b) ^= square_bit[s];
-    Side<C>::pieces(b)[q] ^= square_bit[s];
-    Side<C>::material(b) = static_cast<uint16_t>(Side<C>::material(b) - piece_value[q]);
+    b.occupancy[C] ^= square_bit[s];
+    b.pieces[C][q] ^= square_bit[s];
+    b.material[C] = static_cast<uint16_t>(b.material[C] - piece_value[q]);
     names[s] = 0;
 }
 
 // Putting a piece of a given type on a square, without material.
 template <uint8_t C>
 inline void put_piece(Board& b, uint32_t type, int s) {
-    Side<C>::names(b)[s] = static_cast<uint8_t>(type);
-    Side<C>::pieces(b)[type] ^= square_bit[s];
-    Side<C>::occupancy(b) ^= square_bit[s];
+    b.type_on[C][s] = static_cast<uint8_t>(type);
+    b.pieces[C][type] ^= square_bit[s];
+    b.occupancy[C] ^= square_bit[s];
 }
 
 // Taking a piece off the board, without material.
 template <uint8_t C>
 inline void take_piece(Board& b, int s) {
-    uint8_t* const names = Side<C>::names(b);
+    uint8_t* const names = b.type_on[C];
     const uint8_t q = names[s];
-    Side<C>::occupancy(b) ^= square_bit[s];
-    Side<C>::pieces(b)[q] ^= square_bit[s];
+    b.occupancy[C] ^= square_bit[s];
+    b.pieces[C][q] ^= square_bit[s];
     names[s] = 0;
 }
 
@@ -68,10 +68,10 @@ inline void add_material(uint16_t& sum, int amount) { sum = static_cast<uint16_t
 template <uint8_t C>
 inline void rights_after_move(Board& b, uint8_t p, int from) {
     if (p == KING) {
-        Side<C>::castling_queen_side(b) = Side<C>::castling_king_side(b) = 0;
+        b.castling[C][queen_side] = b.castling[C][king_side] = 0;
     } else if (p == ROOK) {
-        if (from == home_square<C>(0)) Side<C>::castling_queen_side(b) = 0;
-        if (from == home_square<C>(7)) Side<C>::castling_king_side(b) = 0;
+        if (from == home_square<C>(0)) b.castling[C][queen_side] = 0;
+        if (from == home_square<C>(7)) b.castling[C][king_side] = 0;
     }
 }
 
@@ -79,8 +79,8 @@ inline void rights_after_move(Board& b, uint8_t p, int from) {
 template <uint8_t C>
 inline void rights_after_capture(Board& b, uint32_t captured, int to) {
     if (captured != ROOK) return;
-    if (to == home_square<C>(0)) Side<C>::castling_queen_side(b) = 0;
-    if (to == home_square<C>(7)) Side<C>::castling_king_side(b) = 0;
+    if (to == home_square<C>(0)) b.castling[C][queen_side] = 0;
+    if (to == home_square<C>(7)) b.castling[C][king_side] = 0;
 }
 
 // Taking a move back restores the en passant and castling fields of the undo record as a whole,
@@ -132,17 +132,17 @@ template <uint8_t Us>
     case kind_castling_queen_side:
         shift_piece<Us>(b, from, to);
         shift_piece<Us>(b, home_square<Us>(0), home_square<Us>(3));
-        Side<Us>::castling_queen_side(b) = Side<Us>::castling_king_side(b) = 0;
+        b.castling[Us][queen_side] = b.castling[Us][king_side] = 0;
         break;
     case kind_castling_king_side:
         shift_piece<Us>(b, from, to);
         shift_piece<Us>(b, home_square<Us>(7), home_square<Us>(5));
-        Side<Us>::castling_queen_side(b) = Side<Us>::castling_king_side(b) = 0;
+        b.castling[Us][queen_side] = b.castling[Us][king_side] = 0;
         break;
     case kind_en_passant:
         shift_piece<Us>(b, from, to);
         take_piece<Them>(b, to - forward);
-        add_material(Side<Them>::material(b), -100);
+        add_material(b.material[Them], -100);
         break;
     case kind_promotion_knight:
     case kind_promotion_bishop:
@@ -150,7 +150,7 @@ template <uint8_t Us>
     case kind_promotion_queen:
         take_piece<Us>(b, from);
         put_piece<Us>(b, promotion_piece(kind), to);
-        add_material(Side<Us>::material(b), piece_value[promotion_piece(kind)] - 100);
+        add_material(b.material[Us], piece_value[promotion_piece(kind)] - 100);
         break;
     case kind_capture_promotion_knight:
     case kind_capture_promotion_bishop:
@@ -159,13 +159,13 @@ template <uint8_t Us>
         remove_piece<Them>(b, to);
         take_piece<Us>(b, from);
         put_piece<Us>(b, promotion_piece(kind), to);
-        add_material(Side<Us>::material(b), piece_value[promotion_piece(kind)] - 100);
+        add_material(b.material[Us], piece_value[promotion_piece(kind)] - 100);
         rights_after_capture<Them>(b, captured, to);
         break;
     default:
         break;
     }
-    b.all_piece = b.all_white_piece | b.all_black_piece;
+    b.occupied = b.occupancy[WHITE] | b.occupancy[BLACK];
 }
 
 template <uint8_t Us>
@@ -182,7 +182,7 @@ template <uint8_t Us>
     case kind_capture:
         shift_piece<Us>(b, to, from);
         put_piece<Them>(b, captured, to);
-        add_material(Side<Them>::material(b), piece_value[captured]);
+        add_material(b.material[Them], piece_value[captured]);
         break;
     case kind_castling_queen_side:
         shift_piece<Us>(b, to, from);
@@ -195,13 +195,13 @@ template <uint8_t Us>
     case kind_en_passant:
         shift_piece<Us>(b, to, from);
         put_piece<Them>(b, captured, to - Side<Us>::forward);
-        add_material(Side<Them>::material(b), 100);
+        add_material(b.material[Them], 100);
         break;
     case kind_promotion_knight:
     case kind_promotion_bishop:
     case kind_promotion_rook:
     case kind_promotion_queen:
-        add_material(Side<Us>::material(b), -(piece_value[Side<Us>::names(b)[to]] - 100));
+        add_material(b.material[Us], -(piece_value[b.type_on[Us][to]] - 100));
         take_piece<Us>(b, to);
         put_piece<Us>(b, PAWN, from);
         break;
@@ -209,14 +209,14 @@ template <uint8_t Us>
     case kind_capture_promotion_bishop:
     case kind_capture_promotion_rook:
     case kind_capture_promotion_queen:
-        add_material(Side<Us>::material(b), -(piece_value[Side<Us>::names(b)[to]] - 100));
+        add_material(b.material[Us], -(piece_value[b.type_on[Us][to]] - 100));
         take_piece<Us>(b, to);
         put_piece<Us>(b, PAWN, from);
         put_piece<Them>(b, captured, to);
-        add_material(Side<Them>::material(b), piece_value[captured]);
+        add_material(b.material[Them], piece_value[captured]);
         break;
     default:
         break;
     }
-    b.all_piece = b.all_white_piece | b.all_black_piece;
+    b.occupied = b.occupancy[WHITE] | b.occupancy[BLACK];
 }

@@ -53,10 +53,7 @@ struct alignas(8) MoveUndo {
     uint8_t en_passant_possible;
     uint8_t en_passant_file;
     uint8_t en_passant_rank;
-    uint8_t castling_Q;
-    uint8_t castling_K;
-    uint8_t castling_q;
-    uint8_t castling_k;
+    uint8_t castling[2][2];  // by colour and wing, as in the board
 };
 
 constexpr int max_ply = 100;  // arrays indexed by ply hold plies 0..max_ply

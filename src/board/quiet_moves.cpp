@@ -46,7 +46,7 @@ inline void slider_moves(MoveList& list, uint8_t& n, Bitboard occupied, const Bi
     for_each_square(own[BISHOP], [&](int from) { bishop_line_moves(list, n, occupied, from, BISHOP); });
 }
 
-inline bool empty(const Board& board, Bitboard squares) { return !(board.all_piece & squares); }
+inline bool empty(const Board& board, Bitboard squares) { return !(board.occupied & squares); }
 
 constexpr Bitboard bits(int a, int b) { return square_bit[a] | square_bit[b]; }
 constexpr Bitboard bits(int a, int b, int c) { return square_bit[a] | square_bit[b] | square_bit[c]; }
@@ -58,22 +58,22 @@ void generate_quiet(MoveList& list, const Board& board) {
     constexpr uint8_t Them = Side<Us>::them;
     constexpr int forward = Side<Us>::forward;
     uint8_t n = list.count;
-    const Bitboard* own = Side<Us>::pieces(board);
+    const Bitboard* own = board.pieces[Us];
     if (own[KING]) {
         const int k = lowest_bit(own[KING]);
-        step_moves(list, n, king_moves[k] & ~board.all_piece, k, KING);
+        step_moves(list, n, king_moves[k] & ~board.occupied, k, KING);
         const int a = home_square<Us>(0);  // the corner on the queen side
-        if (Side<Us>::castling_queen_side(board) && empty(board, bits(a + 1, a + 2, a + 3)) &&
+        if (board.castling[Us][queen_side] && empty(board, bits(a + 1, a + 2, a + 3)) &&
             !castling_square_attacked_by<Them>(a + 2, board) && !castling_square_attacked_by<Them>(a + 3, board) &&
             !castling_square_attacked_by<Them>(a + 4, board))
             add_castling(list, n, kind_castling_queen_side, k, a + 2);
-        if (Side<Us>::castling_king_side(board) && empty(board, bits(a + 5, a + 6)) &&
+        if (board.castling[Us][king_side] && empty(board, bits(a + 5, a + 6)) &&
             !castling_square_attacked_by<Them>(a + 4, board) && !castling_square_attacked_by<Them>(a + 5, board) &&
             !castling_square_attacked_by<Them>(a + 6, board))
             add_castling(list, n, kind_castling_king_side, k, a + 6);
     }
-    slider_moves(list, n, board.all_piece, own);
-    for_each_square(own[KNIGHT], [&](int s) { step_moves(list, n, knight_moves[s] & ~board.all_piece, s, KNIGHT); });
+    slider_moves(list, n, board.occupied, own);
+    for_each_square(own[KNIGHT], [&](int s) { step_moves(list, n, knight_moves[s] & ~board.occupied, s, KNIGHT); });
     for_each_square(own[PAWN], [&](int s) {
         // Pushes from the seventh rank are promotions, listed with the captures.
         if (relative_rank<Us>(s) >= 6 || !empty(board, square_bit[s + forward])) return;

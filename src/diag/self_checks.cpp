@@ -20,7 +20,7 @@ void close_test_log() {
     test_log = -1;
 }
 
-RootSnapshot remember_root(const Board& board) { return {material_balance(board), board.hash_key}; }
+RootSnapshot remember_root(const Board& board) { return {material_balance(board), board.key}; }
 
 void check_iteration(const RootSnapshot& root, const Board& board) {
     if (material_balance(board) != root.material_balance)
@@ -29,7 +29,7 @@ void check_iteration(const RootSnapshot& root, const Board& board) {
 }
 
 void check_root_key(const RootSnapshot& root, const Board& board) {
-    if (board.hash_key != root.key) write_text("\nERROR HESH Test_Deepening(in Iterative_Deepening) \n");
+    if (board.key != root.key) write_text("\nERROR HESH Test_Deepening(in Iterative_Deepening) \n");
 }
 
 void check_best_move(uint8_t best_from, uint8_t best_to, Move printed) {

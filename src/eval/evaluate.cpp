@@ -72,7 +72,7 @@ constexpr SquareTable trapping_rooks = make_trapping_rooks(Side<Us>::back_rank);
 // material, else the middle table, the trapped rook and the shelter. Nothing without a king.
 template <uint8_t Us>
 int king_term(const Board& b, int king, int their_material) {
-    const Bitboard* pieces = Side<Us>::pieces(b);
+    const Bitboard* pieces = b.pieces[Us];
     if (!pieces[KING]) return 0;
     if (their_material <= end_game_material) return Side<Us>::sign * EvalSide<Us>::king_end[king];
     const int trapped = (pieces[ROOK] & trapping_rooks<Us>[king]) ? trapped_rook_penalty : 0;
@@ -168,13 +168,13 @@ int cached_pawn_terms(Bitboard white_pawns, Bitboard black_pawns, PawnTable whit
 // excluded. Only that first square can be occupied, so the count is a rank distance.
 int rook_file_mobility(const Board& b, int s, Bitboard own) {
     int squares = 0;
-    if (const Bitboard blockers = ray_north[s] & b.all_piece) {
+    if (const Bitboard blockers = ray_north[s] & b.occupied) {
         const int first = lowest_bit(blockers);
         squares += rank_of(first) - rank_of(s) - (has_square(own, first) ? 1 : 0);
     } else {
         squares += 7 - rank_of(s);
     }
-    if (const Bitboard blockers = ray_south[s] & b.all_piece) {
+    if (const Bitboard blockers = ray_south[s] & b.occupied) {
         const int first = highest_bit(blockers);
         squares += rank_of(s) - rank_of(first) - (has_square(own, first) ? 1 : 0);
     } else {
@@ -188,8 +188,8 @@ int rook_file_mobility(const Board& b, int s, Bitboard own) {
 template <uint8_t Us>
 void add_piece_terms(const Board& b, int& score) {
     constexpr int sign = Side<Us>::sign;
-    const Bitboard* pieces = Side<Us>::pieces(b);
-    for_each_square(pieces[ROOK], [&](int s) { score += sign * rook_file_mobility(b, s, Side<Us>::occupancy(b)); });
+    const Bitboard* pieces = b.pieces[Us];
+    for_each_square(pieces[ROOK], [&](int s) { score += sign * rook_file_mobility(b, s, b.occupancy[Us]); });
     for_each_square(pieces[BISHOP], [&](int s) { score += sign * EvalSide<Us>::bishop[s]; });
     for_each_square(pieces[KNIGHT], [&](int s) { score += sign * EvalSide<Us>::knight[s]; });
 }
@@ -198,21 +198,21 @@ void add_piece_terms(const Board& b, int& score) {
 // queen-side wing but in no wing of black's.
 template <uint8_t Us>
 int king_square(const Board& b) {
-    const Bitboard king = Side<Us>::pieces(b)[KING];
+    const Bitboard king = b.pieces[Us][KING];
     return king ? lowest_bit(king) : 0;
 }
 
 }  // namespace
 
 int32_t evaluate(const Board& b) {
-    const int white_material = b.value_white_material, black_material = b.value_black_material;
+    const int white_material = b.material[WHITE], black_material = b.material[BLACK];
     const int white_king = king_square<WHITE>(b), black_king = king_square<BLACK>(b);
     int score = 0;
 
     score += king_term<WHITE>(b, white_king, black_material);
     score += king_term<BLACK>(b, black_king, white_material);
 
-    score += cached_pawn_terms(b.white_piece[PAWN], b.black_piece[PAWN], pawn_table<WHITE>(white_king, black_material),
+    score += cached_pawn_terms(b.pieces[WHITE][PAWN], b.pieces[BLACK][PAWN], pawn_table<WHITE>(white_king, black_material),
                                pawn_table<BLACK>(black_king, white_material));
 
     add_piece_terms<WHITE>(b, score);

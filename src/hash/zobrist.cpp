@@ -19,12 +19,11 @@ void init_zobrist_keys(ZobristKeys& keys) {
 
 void compute_hash_key(const ZobristKeys& keys, Board& board) {
     uint64_t key = 0;
-    for (int s = 0; s < 64; ++s) {
-        if (const uint8_t p = board.white_name_from_coord[s]) key ^= keys.piece_keys[WHITE][p][s];
-        if (const uint8_t p = board.black_name_from_coord[s]) key ^= keys.piece_keys[BLACK][p][s];
-    }
+    for (const uint8_t colour : colours)
+        for (int s = 0; s < 64; ++s)
+            if (const uint8_t p = board.type_on[colour][s]) key ^= keys.piece_keys[colour][p][s];
     if (board.side_to_move) key ^= side_key;
-    key ^= castling_keys(board.castling_K, board.castling_Q, board.castling_k, board.castling_q);
+    key ^= castling_keys(board.castling);
     if (board.en_passant_possible) key ^= en_passant_key_part(board.en_passant_file, board.en_passant_rank);
-    board.hash_key = key;
+    board.key = key;
 }

@@ -14,10 +14,11 @@ struct ZobristKeys {
 extern ZobristKeys zobrist;
 
 constexpr uint64_t side_key = 0x7c0228dd624ec390ULL;
-constexpr uint64_t castling_K_key = 0xb3598055ce64a656ULL;
-constexpr uint64_t castling_Q_key = 0x12a8f886af9418c2ULL;
-constexpr uint64_t castling_k_key = 0x1877b67e57a764d5ULL;
-constexpr uint64_t castling_q_key = 0xd4490ad346f14431ULL;
+// By colour and wing, as the board's castling rights.
+constexpr uint64_t castling_key[2][2] = {
+    {0xd4490ad346f14431ULL, 0x1877b67e57a764d5ULL},  // black: queen side, king side
+    {0x12a8f886af9418c2ULL, 0xb3598055ce64a656ULL},  // white
+};
 constexpr uint64_t en_passant_key = 0xa3853b80f17f58eeULL;
 constexpr uint64_t en_passant_file_key = 0x5b23e522e4b1b4efULL;
 constexpr uint64_t en_passant_rank_key = 0x934e1de72d36d310ULL;
@@ -32,8 +33,21 @@ void init_zobrist_keys(ZobristKeys& keys);
 void compute_hash_key(const ZobristKeys& keys, Board& board);
 
 // The castling part of a key: the key of each right that is set.
-inline uint64_t castling_keys(const uint8_t K, const uint8_t Q, const uint8_t k, const uint8_t q) {
-    return (K ? castling_K_key : 0) ^ (Q ? castling_Q_key : 0) ^ (k ? castling_k_key : 0) ^ (q ? castling_q_key : 0);
+inline uint64_t castling_keys(const uint8_t (&rights)[2][2]) {
+    uint64_t key = 0;
+    for (int colour = 0; colour < 2; ++colour)
+        for (int wing = 0; wing < 2; ++wing)
+            if (rights[colour][wing]) key ^= castling_key[colour][wing];
+    return key;
+}
+
+// The keys of the rights that differ between two sets of castling rights.
+inline uint64_t changed_castling_keys(const uint8_t (&before)[2][2], const uint8_t (&after)[2][2]) {
+    uint64_t key = 0;
+    for (int colour = 0; colour < 2; ++colour)
+        for (int wing = 0; wing < 2; ++wing)
+            if (before[colour][wing] != after[colour][wing]) key ^= castling_key[colour][wing];
+    return key;
 }
 
 // Brings hash_key up to date after moves[index] was made by `colour`; undo holds the fields before
@@ -46,7 +60,7 @@ inline void update_hash_key(const ZobristKeys& keys, uint8_t colour, const uint8
     const int own = colour ? 1 : 0, opp = 1 - own;
     const uint64_t(*own_keys)[64] = keys.piece_keys[own];
     const uint64_t(*opp_keys)[64] = keys.piece_keys[opp];
-    uint64_t key = board.hash_key;
+    uint64_t key = board.key;
     switch (kind) {
     case kind_quiet:
         key ^= own_keys[piece][from] ^ own_keys[piece][to];
@@ -82,10 +96,9 @@ inline void update_hash_key(const ZobristKeys& keys, uint8_t colour, const uint8
         break;
     }
     key ^= side_key;
-    key ^= castling_keys(board.castling_K != undo.castling_K, board.castling_Q != undo.castling_Q,
-                         board.castling_k != undo.castling_k, board.castling_q != undo.castling_q);
+    key ^= changed_castling_keys(undo.castling, board.castling);
     if (undo.en_passant_possible) key ^= en_passant_key_part(undo.en_passant_file, undo.en_passant_rank);
     if (board.en_passant_possible) key ^= en_passant_key_part(board.en_passant_file, board.en_passant_rank);
-    board.hash_key = key;
+    board.key = key;
 }
 

@@ -21,9 +21,9 @@ struct PassState {
 // Hands the move to the opponent: the en passant part leaves the key, the side key flips.
 inline PassState make_pass(SearchControl& control, Board& board) {
     const PassState saved{board.en_passant_possible, board.en_passant_file, board.en_passant_rank, control.nodes};
-    uint64_t key = board.hash_key;
+    uint64_t key = board.key;
     if (board.en_passant_possible) key ^= en_passant_key_part(board.en_passant_file, board.en_passant_rank);
-    board.hash_key = key ^ side_key;
+    board.key = key ^ side_key;
     board.en_passant_possible = board.en_passant_file = board.en_passant_rank = 0;
     board.side_to_move = board.side_to_move == 0 ? 1 : 0;
     return saved;
@@ -35,7 +35,7 @@ inline void unmake_pass(SearchControl& control, Board& board, const PassState& s
     board.en_passant_possible = saved.en_passant_possible;
     board.en_passant_file = saved.en_passant_file;
     board.en_passant_rank = saved.en_passant_rank;
-    board.hash_key = node_key;
+    board.key = node_key;
     board.side_to_move = board.side_to_move == 0 ? 1 : 0;
 }
 

@@ -48,8 +48,8 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
 
     // Delta pruning: far below the own bound, captures of pawns (then of minor pieces, then of
     // rooks) cannot bring the score back, and are not generated.
-    Bitboard targets = Side<Them>::occupancy(board);
-    const Bitboard* their = Side<Them>::pieces(board);
+    Bitboard targets = board.occupancy[Them];
+    const Bitboard* their = board.pieces[Them];
     if (Score::better(own - Score::sign * pawn_margin, sp)) {
         targets &= ~their[PAWN];
         if (Score::better(own - Score::sign * minor_margin, sp)) {

@@ -33,7 +33,7 @@ void prepare_root_loop(SearchState& state, Board& board, MoveList& list, Board& 
     clear_killers(state.killers);
     sort_captures(list);
     uint8_t found = 0;
-    probe_move(hash_table, list, board.hash_key, found);
+    probe_move(hash_table, list, board.key, found);
     copy_board(snapshot, board);
     state.control.null_move_enabled = true;
 }
@@ -55,7 +55,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
     Board snapshot{};
     prepare_root_loop(state, board, list, snapshot);
     const PvLine previous_line = best_line(state.lines);
-    const uint64_t root_key = board.hash_key;
+    const uint64_t root_key = board.key;
     MoveUndo undo;
     for (uint8_t i = 0; i < list.count; ++i) {
         make_move<Us>(board, list.moves[i], undo);
@@ -70,7 +70,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
         report_currmove(list.moves[i], move_number, d);
         set_current_move(state.lines, list.moves[i], 0);
         update_hash_key(zobrist, Us, i, list.moves, board, undo);
-        state.path_keys[1] = board.hash_key;
+        state.path_keys[1] = board.key;
         uint8_t child_limit = d;
         const bool child_in_check = extend_if_in_check<Them>(board, d, child_limit);
         const uint32_t kind = move_kind(list.moves[i]);
@@ -85,7 +85,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
             if (Score::better(s, best)) s = reply(Score::beyond(best), true);
         }
         unmake_move<Us>(board, list.moves[i], undo);
-        board.hash_key = root_key;
+        board.key = root_key;
         list.sort_keys[i] = s;
         if (state.control.stop) continue;  // cut off: the score is not the move's
         result.counted = true;
@@ -130,7 +130,7 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
     compute_hash_key(zobrist, board);
     const RootSnapshot root = remember_root(board);
     for (int p = 0; p <= max_ply; ++p) state.path_keys[p] = static_cast<uint64_t>(p);
-    state.path_keys[0] = board.hash_key;
+    state.path_keys[0] = board.key;
     state.control.poll_count = 0;
     state.control.stop = false;
     MoveList root_list;

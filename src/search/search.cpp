@@ -35,7 +35,7 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
     using Score = ScoreSide<Us>;
     constexpr uint8_t Them = opponent<Us>;
     int32_t best = Score::worst;
-    const uint64_t node_key = board.hash_key;
+    const uint64_t node_key = board.key;
     if (state.control.stop) return 0;
     if (at_horizon(ply, limit)) {
         poll_step(state.control);
@@ -90,8 +90,8 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
         legal_found = true;
         if (pv_node) state.lines.current.moves[ply] = list.moves[i];
         update_hash_key(zobrist, Us, i, list.moves, board, undo);
-        prefetch_slot(hash_table, board.hash_key);
-        state.path_keys[ply + 1] = board.hash_key;
+        prefetch_slot(hash_table, board.key);
+        state.path_keys[ply + 1] = board.key;
         uint8_t child_limit = limit;
         const bool child_in_check = extend_if_in_check<Them>(board, limit, child_limit);
         const uint32_t kind = move_kind(list.moves[i]);
@@ -118,7 +118,7 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
             s = reply(Score::past(own), child_limit, false);
         }
         unmake_move<Us>(board, list.moves[i], undo);
-        board.hash_key = node_key;
+        board.key = node_key;
 
         if (Score::better(s, best)) {
             if (Score::better(s, own)) {

@@ -14,23 +14,17 @@ int file_from_letter(char c) { return c >= 'a' && c <= 'h' ? c - 'a' : -1; }
 int rank_from_digit(char c) { return c >= '1' && c <= '8' ? c - '1' : -1; }
 
 static void place_piece(Board& board, char letter, int row, int column) {
-    static const char white_letters[] = " PNBRQK";
-    static const char black_letters[] = " pnbrqk";
-    const char* w = std::strchr(white_letters + 1, letter);
-    const char* b = std::strchr(black_letters + 1, letter);
+    static const char letters[2][8] = {" pnbrqk", " PNBRQK"};  // by colour, at the piece type
     if (row > 7 || column > 7) return;  // off the board
     const int square = 56 - 8 * row + column;
     const Bitboard bit = Bitboard{1} << square;
-    if (w) {
-        const int type = static_cast<int>(w - white_letters);
-        board.all_white_piece |= bit;
-        board.white_piece[type] |= bit;
-        board.white_name_from_coord[square] = static_cast<uint8_t>(type);
-    } else if (b) {
-        const int type = static_cast<int>(b - black_letters);
-        board.all_black_piece |= bit;
-        board.black_piece[type] |= bit;
-        board.black_name_from_coord[square] = static_cast<uint8_t>(type);
+    for (const uint8_t colour : colours) {
+        const char* found = std::strchr(letters[colour] + 1, letter);
+        if (!found) continue;
+        const int type = static_cast<int>(found - letters[colour]);
+        board.occupancy[colour] |= bit;
+        board.pieces[colour][type] |= bit;
+        board.type_on[colour][square] = static_cast<uint8_t>(type);
     }
 }
 
@@ -42,12 +36,12 @@ static bool is_piece_letter(char c) { return c != '\0' && std::strchr("PNBRQKpnb
 
 // A right stays only while the king and that rook of its colour stand on their home squares.
 static void keep_possible_castling(Board& board) {
-    const uint8_t* white = board.white_name_from_coord;
-    const uint8_t* black = board.black_name_from_coord;
-    if (white[4] != KING || white[7] != ROOK) board.castling_K = 0;
-    if (white[4] != KING || white[0] != ROOK) board.castling_Q = 0;
-    if (black[60] != KING || black[63] != ROOK) board.castling_k = 0;
-    if (black[60] != KING || black[56] != ROOK) board.castling_q = 0;
+    for (const uint8_t colour : colours) {
+        const uint8_t* types = board.type_on[colour];
+        const int a = colour == WHITE ? 0 : 56;  // the colour's queen-side corner
+        if (types[a + 4] != KING || types[a + 7] != ROOK) board.castling[colour][king_side] = 0;
+        if (types[a + 4] != KING || types[a] != ROOK) board.castling[colour][queen_side] = 0;
+    }
 }
 
 // An en passant square is one that a pawn of the side not to move has just passed over with a
@@ -61,16 +55,15 @@ static bool possible_en_passant(const Board& board, int file, int rank) {
     const int start = white_to_move ? target + 8 : target - 8;
     const int pawn = white_to_move ? target - 8 : target + 8;
     const Bitboard passed = (Bitboard{1} << target) | (Bitboard{1} << start);
-    if (board.all_piece & passed) return false;
-    const uint8_t* opponent = white_to_move ? board.black_name_from_coord : board.white_name_from_coord;
-    return opponent[pawn] == PAWN;
+    if (board.occupied & passed) return false;
+    return board.type_on[white_to_move ? BLACK : WHITE][pawn] == PAWN;
 }
 
 void read_fen(Board& board, const char* text) {
-    board.all_piece = board.all_white_piece = board.all_black_piece = 0;
-    for (int t = 0; t < 7; ++t) board.white_piece[t] = board.black_piece[t] = 0;
-    std::memset(board.white_name_from_coord, 0, sizeof board.white_name_from_coord);
-    std::memset(board.black_name_from_coord, 0, sizeof board.black_name_from_coord);
+    board.occupied = 0;
+    std::memset(board.occupancy, 0, sizeof board.occupancy);
+    std::memset(board.pieces, 0, sizeof board.pieces);
+    std::memset(board.type_on, 0, sizeof board.type_on);
 
     const char* p = text;
     if (*p == ' ') {
@@ -99,21 +92,20 @@ void read_fen(Board& board, const char* text) {
             ++column;  // anything else stands for one empty square
         }
     }
-    board.all_piece = board.all_white_piece | board.all_black_piece;
+    board.occupied = board.occupancy[WHITE] | board.occupancy[BLACK];
 
     while (*p == ' ') ++p;
     if (*p == 'w') board.side_to_move = 1;
     else if (*p == 'b') board.side_to_move = 0;
 
-    board.castling_K = board.castling_Q = board.castling_k = board.castling_q = 0;
+    std::memset(board.castling, 0, sizeof board.castling);
     // One blank separates the side from the castling field; a text that ends first has no castling field.
     p = (*p == '\0' || p[1] == '\0') ? p + std::strlen(p) : p + 2;
-    for (; *p != ' ' && *p != '\0'; ++p) {
-        if (*p == 'K') board.castling_K = 1;
-        else if (*p == 'Q') board.castling_Q = 1;
-        else if (*p == 'k') board.castling_k = 1;
-        else if (*p == 'q') board.castling_q = 1;
-    }
+    static const char castling_letters[2][2] = {{'q', 'k'}, {'Q', 'K'}};  // by colour and wing
+    for (; *p != ' ' && *p != '\0'; ++p)
+        for (const uint8_t colour : colours)
+            for (int wing = 0; wing < 2; ++wing)
+                if (*p == castling_letters[colour][wing]) board.castling[colour][wing] = 1;
     keep_possible_castling(board);
 
     while (*p == ' ') ++p;
@@ -185,7 +177,7 @@ void position_command(Board& board, const char* line) {
     read_fen(board, fen ? fen : start_position_text);
     reset_game_keys(game_history);
     compute_hash_key(zobrist, board);
-    set_game_key(game_history, board.hash_key, 0);
+    set_game_key(game_history, board.key, 0);
     if (!moves) return;
     const char* p = moves + 6;
     uint16_t counter = 0;
@@ -197,7 +189,7 @@ void position_command(Board& board, const char* line) {
         // Recorded whether or not the move was accepted; the history keeps the first 1000 positions.
         ++counter;
         compute_hash_key(zobrist, board);
-        set_game_key(game_history, board.hash_key, counter);
+        set_game_key(game_history, board.key, counter);
         while (*p == ' ') ++p;
     }
 }

@@ -25,40 +25,35 @@
 // there.
 inline std::string board_audit(const Board& b, bool kings_in_place = true) {
     std::ostringstream out;
-    Bitboard white = 0, black = 0;
-    for (int t = 0; t < 7; ++t) {
-        white |= b.white_piece[t];
-        black |= b.black_piece[t];
-    }
-    if (b.white_piece[NONE] || b.black_piece[NONE]) out << "a piece set of type 0 is not empty; ";
-    if (white != b.all_white_piece) out << "all_white_piece is not the union of white_piece; ";
-    if (black != b.all_black_piece) out << "all_black_piece is not the union of black_piece; ";
-    if (b.all_piece != (b.all_white_piece | b.all_black_piece)) out << "all_piece is not both colours; ";
-    if (b.all_white_piece & b.all_black_piece) out << "a square holds both colours; ";
-    for (int s = 0; s < 64; ++s) {
-        const uint8_t w = b.white_name_from_coord[s], k = b.black_name_from_coord[s];
-        for (int t = 0; t < 7; ++t) {
-            if (((b.white_piece[t] >> s) & 1) != (t != NONE && w == t))
-                out << "white_piece[" << t << "] disagrees with white_name_from_coord[" << s << "] = " << int{w} << "; ";
-            if (((b.black_piece[t] >> s) & 1) != (t != NONE && k == t))
-                out << "black_piece[" << t << "] disagrees with black_name_from_coord[" << s << "] = " << int{k} << "; ";
-        }
-        if (w > KING || k > KING) out << "square " << s << " names type " << int{w > KING ? w : k} << "; ";
-    }
     Board full = b;
     recount_material(full);
     compute_hash_key(zobrist, full);
-    if (full.value_white_material != b.value_white_material || full.value_black_material != b.value_black_material)
-        out << "material sums differ from the pieces; ";
-    if (full.hash_key != b.hash_key) out << "key differs from the full key; ";
+    for (const uint8_t c : colours) {
+        const char* name = c == WHITE ? "white" : "black";
+        Bitboard all = 0;
+        for (int t = 0; t < 7; ++t) all |= b.pieces[c][t];
+        if (b.pieces[c][NONE]) out << name << "'s piece set of type 0 is not empty; ";
+        if (all != b.occupancy[c]) out << name << "'s occupancy is not the union of its piece sets; ";
+        for (int s = 0; s < 64; ++s) {
+            const uint8_t type = b.type_on[c][s];
+            for (int t = 0; t < 7; ++t)
+                if (((b.pieces[c][t] >> s) & 1) != (t != NONE && type == t))
+                    out << name << "'s piece set " << t << " disagrees with its type " << int{type} << " on square " << s
+                        << "; ";
+            if (type > KING) out << "square " << s << " names " << name << " type " << int{type} << "; ";
+        }
+        if (full.material[c] != b.material[c]) out << name << "'s material sum differs from its pieces; ";
+        // A right needs the king on e1 (e8) and the rook on a1 (a8) or h1 (h8).
+        const uint8_t* types = b.type_on[c];
+        const int a = c == WHITE ? 0 : 56;
+        const bool king = !kings_in_place || types[a + 4] == KING;
+        if (b.castling[c][king_side] && (!king || types[a + 7] != ROOK)) out << name << "'s king-side right without king and rook; ";
+        if (b.castling[c][queen_side] && (!king || types[a] != ROOK)) out << name << "'s queen-side right without king and rook; ";
+    }
+    if (b.occupied != (b.occupancy[WHITE] | b.occupancy[BLACK])) out << "occupied is not both colours; ";
+    if (b.occupancy[WHITE] & b.occupancy[BLACK]) out << "a square holds both colours; ";
+    if (full.key != b.key) out << "key differs from the full key; ";
 
-    const uint8_t* wn = b.white_name_from_coord;
-    const uint8_t* bn = b.black_name_from_coord;
-    const bool white_king = !kings_in_place || wn[4] == KING, black_king = !kings_in_place || bn[60] == KING;
-    if (b.castling_K && (!white_king || wn[7] != ROOK)) out << "castling_K without king e1 and rook h1; ";
-    if (b.castling_Q && (!white_king || wn[0] != ROOK)) out << "castling_Q without king e1 and rook a1; ";
-    if (b.castling_k && (!black_king || bn[63] != ROOK)) out << "castling_k without king e8 and rook h8; ";
-    if (b.castling_q && (!black_king || bn[56] != ROOK)) out << "castling_q without king e8 and rook a8; ";
     if (b.en_passant_possible) {
         const bool white_to_move = b.side_to_move == WHITE;
         const int x = b.en_passant_file, y = b.en_passant_rank, e = x + 8 * y;
@@ -66,9 +61,9 @@ inline std::string board_audit(const Board& b, bool kings_in_place = true) {
             out << "en passant square " << x << "," << y << " off the rank of the side to move; ";
         } else {
             const int start = white_to_move ? e + 8 : e - 8, pawn = white_to_move ? e - 8 : e + 8;
-            if ((b.all_piece >> e) & 1) out << "en passant square occupied; ";
-            if ((b.all_piece >> start) & 1) out << "start square of the double step occupied; ";
-            if ((white_to_move ? bn : wn)[pawn] != PAWN) out << "no pawn in front of the en passant square; ";
+            if ((b.occupied >> e) & 1) out << "en passant square occupied; ";
+            if ((b.occupied >> start) & 1) out << "start square of the double step occupied; ";
+            if (b.type_on[white_to_move ? BLACK : WHITE][pawn] != PAWN) out << "no pawn in front of the en passant square; ";
         }
     }
     return out.str();
@@ -110,7 +105,7 @@ inline std::string walk_moves(Board& board, int depth, uint64_t& made, bool king
             if (!fault.empty()) return fault;
         }
         unmake_for(mover, board, list.moves[i], undo);
-        board.hash_key = before.hash_key;
+        board.key = before.key;
         if (!same_position(before, board))
             return "taking back " + here + "left " + board_differences(before, board);
     }

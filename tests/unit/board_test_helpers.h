@@ -12,34 +12,13 @@
 #include "board/move.h"
 #include "test_support.h"
 
-// The names of the fields in which two boards differ, empty when they agree everywhere.
+// The names of the fields in which two boards differ, with both values, empty when they agree everywhere.
 inline std::string board_differences(const Board& a, const Board& b) {
     std::ostringstream out;
-    auto field = [&out](const char* name, uint64_t x, uint64_t y) {
-        if (x != y) out << name << " " << std::hex << x << " != " << y << std::dec << "; ";
-    };
-    field("all_piece", a.all_piece, b.all_piece);
-    field("all_white_piece", a.all_white_piece, b.all_white_piece);
-    field("all_black_piece", a.all_black_piece, b.all_black_piece);
-    for (int t = 0; t < 7; ++t) {
-        if (a.white_piece[t] != b.white_piece[t]) out << "white_piece[" << t << "]; ";
-        if (a.black_piece[t] != b.black_piece[t]) out << "black_piece[" << t << "]; ";
+    for (const BoardField& field : board_fields()) {
+        const uint64_t x = field_value(a, field), y = field_value(b, field);
+        if (x != y) out << field.name << " " << std::hex << x << " != " << y << std::dec << "; ";
     }
-    for (int s = 0; s < 64; ++s) {
-        if (a.white_name_from_coord[s] != b.white_name_from_coord[s]) out << "white_name_from_coord[" << s << "]; ";
-        if (a.black_name_from_coord[s] != b.black_name_from_coord[s]) out << "black_name_from_coord[" << s << "]; ";
-    }
-    field("side_to_move", a.side_to_move, b.side_to_move);
-    field("en_passant_possible", a.en_passant_possible, b.en_passant_possible);
-    field("en_passant_file", a.en_passant_file, b.en_passant_file);
-    field("en_passant_rank", a.en_passant_rank, b.en_passant_rank);
-    field("castling_Q", a.castling_Q, b.castling_Q);
-    field("castling_K", a.castling_K, b.castling_K);
-    field("castling_q", a.castling_q, b.castling_q);
-    field("castling_k", a.castling_k, b.castling_k);
-    field("hash_key", a.hash_key, b.hash_key);
-    field("value_white_material", a.value_white_material, b.value_white_material);
-    field("value_black_material", a.value_black_material, b.value_black_material);
     return out.str();
 }
 

@@ -35,21 +35,21 @@ protected:
 TEST_F(CheckBoard, IdenticalBoardsPrintNothing) { EXPECT_EQ(check(), ""); }
 
 TEST_F(CheckBoard, PieceSetAndOccupancyInFieldOrder) {
-    board.white_piece[3] ^= 1ULL << 5;
-    board.all_white_piece ^= 1ULL << 5;
+    board.pieces[WHITE][3] ^= 1ULL << 5;
+    board.occupancy[WHITE] ^= 1ULL << 5;
     EXPECT_EQ(check(),
               "white test_all_white_piece != bitboard->all_white_piece\n"
               "white test_white_piece[n] = bitboard->white_piece[n]3\n");
 }
 
 TEST_F(CheckBoard, SquareMapEntryCarriesItsIndex) {
-    board.black_name_from_coord[12] = KNIGHT;
+    board.type_on[BLACK][12] = KNIGHT;
     EXPECT_EQ(check(), "white test_black_name_from_coord[k] = bitboard->black_name_from_coord[k]12\n");
 }
 
 // The record holds nothing the check leaves out: a change to any byte of any field is reported.
 TEST_F(CheckBoard, EveryByteOfEveryFieldIsCompared) {
-    const std::size_t fields = offsetof(Board, value_black_material) + sizeof board.value_black_material;
+    const std::size_t fields = offsetof(Board, material) + sizeof board.material;
     for (std::size_t offset = 0; offset < fields; ++offset) {
         unsigned char* const bytes = reinterpret_cast<unsigned char*>(&board);
         bytes[offset] ^= 0x10;
@@ -60,25 +60,25 @@ TEST_F(CheckBoard, EveryByteOfEveryFieldIsCompared) {
 }
 
 TEST_F(CheckBoard, EveryDifferenceIsReportedInOrder) {
-    board.all_piece ^= 1;
-    board.all_black_piece ^= 1;
+    board.occupied ^= 1;
+    board.occupancy[BLACK] ^= 1;
     board.side_to_move = 0;
     board.en_passant_possible = 1;
     board.en_passant_file = 4;
     board.en_passant_rank = 2;
-    board.castling_Q = 0;
-    board.castling_K = 0;
-    board.castling_q = 0;
-    board.castling_k = 0;
-    board.hash_key ^= 1;
-    board.value_white_material = 0;
-    board.value_black_material = 0;
-    board.white_piece[0] = 1;
-    board.black_piece[0] = 1;
-    board.black_piece[6] = 0;
-    board.white_name_from_coord[0] = 0;
-    board.white_name_from_coord[63] = PAWN;
-    board.black_name_from_coord[0] = PAWN;
+    board.castling[WHITE][queen_side] = 0;
+    board.castling[WHITE][king_side] = 0;
+    board.castling[BLACK][queen_side] = 0;
+    board.castling[BLACK][king_side] = 0;
+    board.key ^= 1;
+    board.material[WHITE] = 0;
+    board.material[BLACK] = 0;
+    board.pieces[WHITE][0] = 1;
+    board.pieces[BLACK][0] = 1;
+    board.pieces[BLACK][6] = 0;
+    board.type_on[WHITE][0] = 0;
+    board.type_on[WHITE][63] = PAWN;
+    board.type_on[BLACK][0] = PAWN;
     EXPECT_EQ(check(),
               "white test_all_piece != bitboard->all_piece\n"
               "white test_all_black_piece != bitboard->all_black_piece\n"
@@ -115,8 +115,8 @@ TEST_F(SearchSelfChecks, UnchangedRootPassesSilently) {
 
 TEST_F(SearchSelfChecks, MaterialThenKey) {
     const RootSnapshot root = remember_root(board);
-    board.value_black_material = static_cast<uint16_t>(board.value_black_material - 100);
-    board.hash_key ^= 1ULL << 40;
+    board.material[BLACK] = static_cast<uint16_t>(board.material[BLACK] - 100);
+    board.key ^= 1ULL << 40;
     testing::internal::CaptureStdout();
     check_iteration(root, board);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -125,8 +125,8 @@ TEST_F(SearchSelfChecks, MaterialThenKey) {
 
     // The same material on other pieces passes; only the balance is compared.
     board = snapshot;
-    board.value_white_material = static_cast<uint16_t>(board.value_white_material + 300);
-    board.value_black_material = static_cast<uint16_t>(board.value_black_material + 300);
+    board.material[WHITE] = static_cast<uint16_t>(board.material[WHITE] + 300);
+    board.material[BLACK] = static_cast<uint16_t>(board.material[BLACK] + 300);
     testing::internal::CaptureStdout();
     check_iteration(root, board);
     check_root_key(root, board);

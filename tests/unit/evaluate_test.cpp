@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Evaluation, EvaluationCases, testing::ValuesIn(symmetri
 TEST(Evaluation, StartPositionHasNoMaterialBalance) {
     ensure_keys();
     const Board b = board_from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
-    EXPECT_EQ(b.value_white_material, 4800);
+    EXPECT_EQ(b.material[WHITE], 4800);
     EXPECT_EQ(material_balance(b), 0);
     EXPECT_EQ(static_score(b), 0);
 }

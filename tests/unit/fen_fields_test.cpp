@@ -78,10 +78,10 @@ protected:
 TEST_P(FenFields, KeptOnlyWhereThePiecesAllowThem) {
     const FieldCase& c = GetParam();
     const Board b = board_from_fen(c.fen);
-    EXPECT_EQ(b.castling_K, has(c.castling, 'K'));
-    EXPECT_EQ(b.castling_Q, has(c.castling, 'Q'));
-    EXPECT_EQ(b.castling_k, has(c.castling, 'k'));
-    EXPECT_EQ(b.castling_q, has(c.castling, 'q'));
+    EXPECT_EQ(b.castling[WHITE][king_side], has(c.castling, 'K'));
+    EXPECT_EQ(b.castling[WHITE][queen_side], has(c.castling, 'Q'));
+    EXPECT_EQ(b.castling[BLACK][king_side], has(c.castling, 'k'));
+    EXPECT_EQ(b.castling[BLACK][queen_side], has(c.castling, 'q'));
     if (std::string(c.en_passant) == "-") {
         EXPECT_EQ(b.en_passant_possible, 0);
         EXPECT_EQ(b.en_passant_file, 0);
@@ -134,6 +134,6 @@ TEST(FenFieldsCommand, DroppedFieldsNameNoMove) {
         Board counted = b;  // the command leaves the material sums to the search
         recount_material(counted);
         EXPECT_EQ(board_audit(counted), "");
-        EXPECT_EQ(game_history.game_keys[get_game_key_count(game_history)], b.hash_key);
+        EXPECT_EQ(game_history.game_keys[get_game_key_count(game_history)], b.key);
     }
 }

@@ -25,10 +25,10 @@ TEST(MakeMove, DoublePushesSetTheEnPassantFields) {
     EXPECT_EQ(b.en_passant_possible, 1);
     EXPECT_EQ(b.en_passant_file, 4);
     EXPECT_EQ(b.en_passant_rank, 2);  // e3
-    EXPECT_EQ(b.white_piece[PAWN], 0xFF00ULL ^ bit_of("e2") ^ bit_of("e4"));
-    EXPECT_EQ(b.all_piece, 0xFFFF00000000FFFFULL ^ bit_of("e2") ^ bit_of("e4"));
-    EXPECT_EQ(b.white_name_from_coord[sq("e4")], PAWN);
-    EXPECT_EQ(b.white_name_from_coord[sq("e2")], NONE);
+    EXPECT_EQ(b.pieces[WHITE][PAWN], 0xFF00ULL ^ bit_of("e2") ^ bit_of("e4"));
+    EXPECT_EQ(b.occupied, 0xFFFF00000000FFFFULL ^ bit_of("e2") ^ bit_of("e4"));
+    EXPECT_EQ(b.type_on[WHITE][sq("e4")], PAWN);
+    EXPECT_EQ(b.type_on[WHITE][sq("e2")], NONE);
     const Board after_e2e4 = b;
 
     ASSERT_TRUE(e7e5.make(b, "e7e5"));
@@ -99,10 +99,10 @@ TEST(MakeMove, CastlingRightsClearedByKingRookAndRookCaptures) {
         Board board = before;
         MovePlayer player;
         ASSERT_TRUE(player.make(board, c.move, c.kind)) << c.what;
-        EXPECT_EQ(board.castling_Q, c.Q) << c.what;
-        EXPECT_EQ(board.castling_K, c.K) << c.what;
-        EXPECT_EQ(board.castling_q, c.q) << c.what;
-        EXPECT_EQ(board.castling_k, c.k) << c.what;
+        EXPECT_EQ(board.castling[WHITE][queen_side], c.Q) << c.what;
+        EXPECT_EQ(board.castling[WHITE][king_side], c.K) << c.what;
+        EXPECT_EQ(board.castling[BLACK][queen_side], c.q) << c.what;
+        EXPECT_EQ(board.castling[BLACK][king_side], c.k) << c.what;
         player.unmake(board);
         EXPECT_EQ(board_differences(board, before), "") << c.what;
     }
@@ -129,9 +129,9 @@ TEST(MakeMove, CastlingMovesKingAndRook) {
         MovePlayer player;
         ASSERT_TRUE(player.make(board, c.move, c.kind)) << c.move;
 
-        const Bitboard* own = white ? board.white_piece : board.black_piece;
-        const uint8_t* own_map = white ? board.white_name_from_coord : board.black_name_from_coord;
-        const Bitboard own_rooks_before = white ? before.white_piece[ROOK] : before.black_piece[ROOK];
+        const Bitboard* own = white ? board.pieces[WHITE] : board.pieces[BLACK];
+        const uint8_t* own_map = white ? board.type_on[WHITE] : board.type_on[BLACK];
+        const Bitboard own_rooks_before = white ? before.pieces[WHITE][ROOK] : before.pieces[BLACK][ROOK];
         const int king_from = white ? sq("e1") : sq("e8");
         EXPECT_EQ(own[KING], bit_of(c.king_to)) << c.move;
         EXPECT_EQ(own[ROOK], own_rooks_before ^ bit_of(c.rook_from) ^ bit_of(c.rook_to)) << c.move;
@@ -139,14 +139,14 @@ TEST(MakeMove, CastlingMovesKingAndRook) {
         EXPECT_EQ(own_map[sq(c.rook_to)], ROOK) << c.move;
         EXPECT_EQ(own_map[king_from], NONE) << c.move;
         EXPECT_EQ(own_map[sq(c.rook_from)], NONE) << c.move;
-        EXPECT_EQ(board.all_piece, before.all_piece ^ square_bit[king_from] ^ bit_of(c.king_to) ^ bit_of(c.rook_from) ^
+        EXPECT_EQ(board.occupied, before.occupied ^ square_bit[king_from] ^ bit_of(c.king_to) ^ bit_of(c.rook_from) ^
                                        bit_of(c.rook_to))
             << c.move;
         // Own rights cleared, the opponent's untouched.
-        EXPECT_EQ(board.castling_Q, white ? 0 : 1) << c.move;
-        EXPECT_EQ(board.castling_K, white ? 0 : 1) << c.move;
-        EXPECT_EQ(board.castling_q, white ? 1 : 0) << c.move;
-        EXPECT_EQ(board.castling_k, white ? 1 : 0) << c.move;
+        EXPECT_EQ(board.castling[WHITE][queen_side], white ? 0 : 1) << c.move;
+        EXPECT_EQ(board.castling[WHITE][king_side], white ? 0 : 1) << c.move;
+        EXPECT_EQ(board.castling[BLACK][queen_side], white ? 1 : 0) << c.move;
+        EXPECT_EQ(board.castling[BLACK][king_side], white ? 1 : 0) << c.move;
         EXPECT_EQ(board.side_to_move, white ? BLACK : WHITE) << c.move;
 
         player.unmake(board);
@@ -187,16 +187,16 @@ TEST(MakeMove, PromotionsChangeMaterialAndPlaceTheNewPiece) {
         const std::string name = c.move;
         const int from = sq(name.substr(0, 2).c_str()), to = sq(name.substr(2, 2).c_str());
 
-        const int mover = white ? board.value_white_material : board.value_black_material;
-        const int other = white ? board.value_black_material : board.value_white_material;
-        const int mover_before = white ? before.value_white_material : before.value_black_material;
-        const int other_before = white ? before.value_black_material : before.value_white_material;
+        const int mover = white ? board.material[WHITE] : board.material[BLACK];
+        const int other = white ? board.material[BLACK] : board.material[WHITE];
+        const int mover_before = white ? before.material[WHITE] : before.material[BLACK];
+        const int other_before = white ? before.material[BLACK] : before.material[WHITE];
         EXPECT_EQ(mover - mover_before, c.mover_change) << c.move << " kind " << c.kind;
         EXPECT_EQ(other - other_before, c.other_change) << c.move << " kind " << c.kind;
 
-        const Bitboard* own = white ? board.white_piece : board.black_piece;
-        const uint8_t* own_map = white ? board.white_name_from_coord : board.black_name_from_coord;
-        const uint8_t* their_map = white ? board.black_name_from_coord : board.white_name_from_coord;
+        const Bitboard* own = white ? board.pieces[WHITE] : board.pieces[BLACK];
+        const uint8_t* own_map = white ? board.type_on[WHITE] : board.type_on[BLACK];
+        const uint8_t* their_map = white ? board.type_on[BLACK] : board.type_on[WHITE];
         EXPECT_EQ(own_map[to], c.new_piece) << c.move << " kind " << c.kind;
         EXPECT_EQ(own_map[from], NONE) << c.move << " kind " << c.kind;
         EXPECT_EQ(own[c.new_piece], square_bit[to]) << c.move << " kind " << c.kind;
@@ -205,8 +205,8 @@ TEST(MakeMove, PromotionsChangeMaterialAndPlaceTheNewPiece) {
 
         Board counted = board;
         recount_material(counted);
-        EXPECT_EQ(counted.value_white_material, board.value_white_material) << c.move << " kind " << c.kind;
-        EXPECT_EQ(counted.value_black_material, board.value_black_material) << c.move << " kind " << c.kind;
+        EXPECT_EQ(counted.material[WHITE], board.material[WHITE]) << c.move << " kind " << c.kind;
+        EXPECT_EQ(counted.material[BLACK], board.material[BLACK]) << c.move << " kind " << c.kind;
 
         player.unmake(board);
         EXPECT_EQ(board_differences(board, before), "") << c.move << " kind " << c.kind;
@@ -235,23 +235,23 @@ TEST(MakeMove, EnPassantRemovesThePawnBehindTheTarget) {
         const int from = sq(name.substr(0, 2).c_str()), to = sq(name.substr(2, 2).c_str());
         const Bitboard expected_own_pawns = square_bit[to];
         if (white) {
-            EXPECT_EQ(board.value_black_material, 600);  // rook 600 + pawn 100 before
-            EXPECT_EQ(board.value_white_material, 100);
-            EXPECT_EQ(board.black_piece[PAWN], 0ULL);
-            EXPECT_EQ(board.black_name_from_coord[sq(c.victim)], NONE);
-            EXPECT_EQ(board.white_piece[PAWN], expected_own_pawns);
-            EXPECT_EQ(board.white_name_from_coord[to], PAWN);
-            EXPECT_EQ(board.all_black_piece, before.black_piece[ROOK] | before.black_piece[KING]);
+            EXPECT_EQ(board.material[BLACK], 600);  // rook 600 + pawn 100 before
+            EXPECT_EQ(board.material[WHITE], 100);
+            EXPECT_EQ(board.pieces[BLACK][PAWN], 0ULL);
+            EXPECT_EQ(board.type_on[BLACK][sq(c.victim)], NONE);
+            EXPECT_EQ(board.pieces[WHITE][PAWN], expected_own_pawns);
+            EXPECT_EQ(board.type_on[WHITE][to], PAWN);
+            EXPECT_EQ(board.occupancy[BLACK], before.pieces[BLACK][ROOK] | before.pieces[BLACK][KING]);
         } else {
-            EXPECT_EQ(board.value_white_material, 600);
-            EXPECT_EQ(board.value_black_material, 100);
-            EXPECT_EQ(board.white_piece[PAWN], 0ULL);
-            EXPECT_EQ(board.white_name_from_coord[sq(c.victim)], NONE);
-            EXPECT_EQ(board.black_piece[PAWN], expected_own_pawns);
-            EXPECT_EQ(board.black_name_from_coord[to], PAWN);
-            EXPECT_EQ(board.all_white_piece, before.white_piece[ROOK] | before.white_piece[KING]);
+            EXPECT_EQ(board.material[WHITE], 600);
+            EXPECT_EQ(board.material[BLACK], 100);
+            EXPECT_EQ(board.pieces[WHITE][PAWN], 0ULL);
+            EXPECT_EQ(board.type_on[WHITE][sq(c.victim)], NONE);
+            EXPECT_EQ(board.pieces[BLACK][PAWN], expected_own_pawns);
+            EXPECT_EQ(board.type_on[BLACK][to], PAWN);
+            EXPECT_EQ(board.occupancy[WHITE], before.pieces[WHITE][ROOK] | before.pieces[WHITE][KING]);
         }
-        EXPECT_EQ(board.all_piece, before.all_piece ^ square_bit[from] ^ square_bit[to] ^ bit_of(c.victim)) << c.move;
+        EXPECT_EQ(board.occupied, before.occupied ^ square_bit[from] ^ square_bit[to] ^ bit_of(c.victim)) << c.move;
         EXPECT_EQ(board.en_passant_possible, 0) << c.move;
         player.unmake(board);
         EXPECT_EQ(board_differences(board, before), "") << c.move;
@@ -280,12 +280,12 @@ TEST(MakeMove, MakeThenUnmakeRestoresEveryField) {
             MoveUndo undo;
             std::memset(&undo, 0xEE, sizeof undo);
             make_for(before.side_to_move, board, list.moves[i], undo);
-            EXPECT_EQ(board.hash_key, before.hash_key) << fen << " " << move_name(list.moves[i]);
+            EXPECT_EQ(board.key, before.key) << fen << " " << move_name(list.moves[i]);
             EXPECT_NE(board.side_to_move, before.side_to_move) << fen << " " << move_name(list.moves[i]);
             const uint8_t saved[7] = {before.en_passant_possible, before.en_passant_file, before.en_passant_rank,
-                                      before.castling_Q, before.castling_K, before.castling_q, before.castling_k};
+                                      before.castling[WHITE][queen_side], before.castling[WHITE][king_side], before.castling[BLACK][queen_side], before.castling[BLACK][king_side]};
             const uint8_t got[7] = {undo.en_passant_possible, undo.en_passant_file, undo.en_passant_rank,
-                                    undo.castling_Q, undo.castling_K, undo.castling_q, undo.castling_k};
+                                    undo.castling[WHITE][queen_side], undo.castling[WHITE][king_side], undo.castling[BLACK][queen_side], undo.castling[BLACK][king_side]};
             EXPECT_EQ(std::memcmp(saved, got, 7), 0) << fen << " " << move_name(list.moves[i]);
 
             unmake_for(before.side_to_move, board, list.moves[i], undo);

@@ -28,7 +28,7 @@ MoveList captures_of(const Board& b, Bitboard targets) {
 }
 
 MoveList captures_of(const Board& b) {
-    return captures_of(b, b.side_to_move == WHITE ? b.all_black_piece : b.all_white_piece);
+    return captures_of(b, b.side_to_move == WHITE ? b.occupancy[BLACK] : b.occupancy[WHITE]);
 }
 
 // The names of the entries whose moving piece is `piece`, in list order.
@@ -50,7 +50,7 @@ TEST(QuietGeneration, StartPositionOrderForWhite) {
     MoveList list;
     list.count = 77;  // the capture generator resets the list whatever it held
     list.capture_count = 9;
-    generate_captures<WHITE>(list, b, b.all_black_piece);
+    generate_captures<WHITE>(list, b, b.occupancy[BLACK]);
     EXPECT_EQ(list.count, 0);
     EXPECT_EQ(list.capture_count, 0);
     generate_quiet<WHITE>(list, b);
@@ -389,13 +389,13 @@ TEST(CaptureGeneration, EnPassantFollowsTheDoublePushOnly) {
     }
 }
 
-// The capturable pieces are exactly the target set; all_piece still blocks lines.
+// The capturable pieces are exactly the target set; occupied still blocks lines.
 TEST(CaptureGeneration, TargetSetDecidesWhatIsCapturable) {
     ensure_keys();
     const Board b = board_from_fen("4k3/r7/4p3/p1pP4/8/8/8/R3K3 w - c6");
     EXPECT_EQ(move_names(captures_of(b)), (Names{"d5e6", "d5c6", "a1a5"}));
 
-    const Bitboard no_pawns = b.all_black_piece & ~b.black_piece[PAWN];  // as the capture search passes it
+    const Bitboard no_pawns = b.occupancy[BLACK] & ~b.pieces[BLACK][PAWN];  // as the capture search passes it
     const MoveList list = captures_of(b, no_pawns);
     EXPECT_EQ(move_names(list), (Names{"d5c6"}));  // en passant only; the a7 rook stays hidden
     EXPECT_EQ(move_kind(list.moves[0]), kind_en_passant);
@@ -414,8 +414,8 @@ TEST(CaptureGeneration, PartOfTheTargetsKeepsTheirMovesInOrder) {
     };
     for (const char* fen : fens) {
         const Board b = board_from_fen(fen);
-        const Bitboard* enemy = b.side_to_move == WHITE ? b.black_piece : b.white_piece;
-        const Bitboard all = b.side_to_move == WHITE ? b.all_black_piece : b.all_white_piece;
+        const Bitboard* enemy = b.side_to_move == WHITE ? b.pieces[BLACK] : b.pieces[WHITE];
+        const Bitboard all = b.side_to_move == WHITE ? b.occupancy[BLACK] : b.occupancy[WHITE];
         const MoveList full = captures_of(b);
         // The sets the capture search passes: without pawns, then without minor pieces, then without rooks.
         const Bitboard sets[] = {all & ~enemy[PAWN], all & ~(enemy[PAWN] | enemy[KNIGHT] | enemy[BISHOP]),

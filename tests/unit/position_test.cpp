@@ -12,7 +12,7 @@ namespace {
 const char* const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const warning = "WARNING ! moves error\n";
 
-uint64_t key_of(const std::string& fen) { return board_from_fen(fen).hash_key; }
+uint64_t key_of(const std::string& fen) { return board_from_fen(fen).key; }
 
 Bitboard bit(const char* square) { return Bitboard{1} << sq(square); }
 
@@ -26,12 +26,12 @@ std::string run_position(Board& board, const std::string& line) {
 }
 
 void expect_start_position(const Board& b) {
-    EXPECT_EQ(b.all_white_piece, 0x000000000000FFFFULL);
-    EXPECT_EQ(b.all_black_piece, 0xFFFF000000000000ULL);
-    EXPECT_EQ(b.white_piece[PAWN], 0x000000000000FF00ULL);
-    EXPECT_EQ(b.black_piece[KING], bit("e8"));
+    EXPECT_EQ(b.occupancy[WHITE], 0x000000000000FFFFULL);
+    EXPECT_EQ(b.occupancy[BLACK], 0xFFFF000000000000ULL);
+    EXPECT_EQ(b.pieces[WHITE][PAWN], 0x000000000000FF00ULL);
+    EXPECT_EQ(b.pieces[BLACK][KING], bit("e8"));
     EXPECT_EQ(b.side_to_move, WHITE);
-    EXPECT_EQ(b.castling_K + b.castling_Q + b.castling_k + b.castling_q, 4);
+    EXPECT_EQ(b.castling[WHITE][king_side] + b.castling[WHITE][queen_side] + b.castling[BLACK][king_side] + b.castling[BLACK][queen_side], 4);
     EXPECT_EQ(b.en_passant_possible, 0);
 }
 
@@ -48,8 +48,8 @@ std::string knight_shuffle(int moves) {
 TEST(PositionCommand, TwoPawnMovesSetFieldsAndKeys) {
     Board b;
     EXPECT_EQ(run_position(b, "position startpos moves e2e4 e7e5"), "");
-    EXPECT_EQ(b.white_piece[PAWN], (0x000000000000FF00ULL & ~bit("e2")) | bit("e4"));
-    EXPECT_EQ(b.black_piece[PAWN], (0x00FF000000000000ULL & ~bit("e7")) | bit("e5"));
+    EXPECT_EQ(b.pieces[WHITE][PAWN], (0x000000000000FF00ULL & ~bit("e2")) | bit("e4"));
+    EXPECT_EQ(b.pieces[BLACK][PAWN], (0x00FF000000000000ULL & ~bit("e7")) | bit("e5"));
     EXPECT_EQ(b.side_to_move, WHITE);
     EXPECT_EQ(b.en_passant_possible, 1);
     EXPECT_EQ(b.en_passant_file, 4);
@@ -58,7 +58,7 @@ TEST(PositionCommand, TwoPawnMovesSetFieldsAndKeys) {
     EXPECT_EQ(game_history.game_keys[0], key_of(start_fen));
     EXPECT_EQ(game_history.game_keys[1], key_of("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
     EXPECT_EQ(game_history.game_keys[2], key_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"));
-    EXPECT_EQ(b.hash_key, game_history.game_keys[2]);
+    EXPECT_EQ(b.key, game_history.game_keys[2]);
 }
 
 TEST(PositionCommand, LinesWithoutFenGiveTheStartPosition) {
@@ -80,8 +80,8 @@ TEST(PositionCommand, BlackToMoveFenWithEnPassantSquare) {
     EXPECT_EQ(b.en_passant_possible, 1);
     EXPECT_EQ(b.en_passant_file, 4);
     EXPECT_EQ(b.en_passant_rank, 2);
-    EXPECT_EQ(b.castling_K + b.castling_Q + b.castling_k + b.castling_q, 4);
-    EXPECT_EQ(b.white_piece[PAWN], (0x000000000000FF00ULL & ~bit("e2")) | bit("e4"));
+    EXPECT_EQ(b.castling[WHITE][king_side] + b.castling[WHITE][queen_side] + b.castling[BLACK][king_side] + b.castling[BLACK][queen_side], 4);
+    EXPECT_EQ(b.pieces[WHITE][PAWN], (0x000000000000FF00ULL & ~bit("e2")) | bit("e4"));
     EXPECT_EQ(get_game_key_count(game_history), 0);
 }
 
@@ -99,14 +99,14 @@ TEST(PositionCommand, PromotionLetters) {
             run_position(b, std::string("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves ") + c.move);
         if (c.piece == NONE) {
             EXPECT_EQ(out, warning);
-            EXPECT_EQ(b.white_piece[PAWN], bit("e7"));
+            EXPECT_EQ(b.pieces[WHITE][PAWN], bit("e7"));
             EXPECT_EQ(b.side_to_move, WHITE);
             EXPECT_EQ(game_history.game_keys[1], game_history.game_keys[0]);
         } else {
             EXPECT_EQ(out, "");
-            EXPECT_EQ(b.white_piece[PAWN], 0u);
-            EXPECT_EQ(b.white_piece[c.piece], bit("e8"));
-            EXPECT_EQ(b.white_name_from_coord[sq("e8")], c.piece);
+            EXPECT_EQ(b.pieces[WHITE][PAWN], 0u);
+            EXPECT_EQ(b.pieces[WHITE][c.piece], bit("e8"));
+            EXPECT_EQ(b.type_on[WHITE][sq("e8")], c.piece);
             EXPECT_EQ(b.side_to_move, BLACK);
         }
         EXPECT_EQ(get_game_key_count(game_history), 1);
@@ -116,9 +116,9 @@ TEST(PositionCommand, PromotionLetters) {
 TEST(PositionCommand, CapturingPromotionToRook) {
     Board b;
     EXPECT_EQ(run_position(b, "position fen 3r4/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7d8r"), "");
-    EXPECT_EQ(b.white_piece[ROOK], bit("d8"));
-    EXPECT_EQ(b.black_piece[ROOK], 0u);
-    EXPECT_EQ(b.all_black_piece, bit("a2"));
+    EXPECT_EQ(b.pieces[WHITE][ROOK], bit("d8"));
+    EXPECT_EQ(b.pieces[BLACK][ROOK], 0u);
+    EXPECT_EQ(b.occupancy[BLACK], bit("a2"));
 }
 
 TEST(PositionCommand, CastlingWrittenAsKingMove) {
@@ -140,30 +140,30 @@ TEST(PositionCommand, CastlingWrittenAsKingMove) {
         SCOPED_TRACE(c.line);
         Board b;
         EXPECT_EQ(run_position(b, c.line), "");
-        EXPECT_EQ(b.white_piece[KING], bit(c.white_king));
-        EXPECT_EQ(b.white_piece[ROOK], c.white_rooks);
-        EXPECT_EQ(b.black_piece[KING], bit(c.black_king));
-        EXPECT_EQ(b.black_piece[ROOK], c.black_rooks);
-        EXPECT_EQ(b.castling_K + b.castling_Q + b.castling_k + b.castling_q, 0);
+        EXPECT_EQ(b.pieces[WHITE][KING], bit(c.white_king));
+        EXPECT_EQ(b.pieces[WHITE][ROOK], c.white_rooks);
+        EXPECT_EQ(b.pieces[BLACK][KING], bit(c.black_king));
+        EXPECT_EQ(b.pieces[BLACK][ROOK], c.black_rooks);
+        EXPECT_EQ(b.castling[WHITE][king_side] + b.castling[WHITE][queen_side] + b.castling[BLACK][king_side] + b.castling[BLACK][queen_side], 0);
         EXPECT_EQ(b.side_to_move, WHITE);
         EXPECT_EQ(get_game_key_count(game_history), 2);
     }
     // Without the queen-side right there is no move from e1 to c1.
     Board b;
     EXPECT_EQ(run_position(b, "position fen r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1 moves e1c1"), warning);
-    EXPECT_EQ(b.white_piece[KING], bit("e1"));
+    EXPECT_EQ(b.pieces[WHITE][KING], bit("e1"));
 }
 
 TEST(PositionCommand, BlanksBetweenAndAfterMoves) {
     Board b;
     EXPECT_EQ(run_position(b, "position startpos moves e2e4   e7e5    g1f3"), "");
     EXPECT_EQ(get_game_key_count(game_history), 3);
-    EXPECT_EQ(b.white_piece[KNIGHT], bit("b1") | bit("f3"));
+    EXPECT_EQ(b.pieces[WHITE][KNIGHT], bit("b1") | bit("f3"));
     EXPECT_EQ(game_history.game_keys[3], key_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"));
 
     EXPECT_EQ(run_position(b, "position startpos moves g1f3 b8c6 "), "");
     EXPECT_EQ(get_game_key_count(game_history), 2);
-    EXPECT_EQ(b.black_piece[KNIGHT], bit("c6") | bit("g8"));
+    EXPECT_EQ(b.pieces[BLACK][KNIGHT], bit("c6") | bit("g8"));
 }
 
 TEST(PositionCommand, RejectedMoveInTheMiddleStillCounts) {
@@ -174,7 +174,7 @@ TEST(PositionCommand, RejectedMoveInTheMiddleStillCounts) {
     EXPECT_EQ(game_history.game_keys[1], game_history.game_keys[2]);
     EXPECT_EQ(game_history.game_keys[2], key_of("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
     EXPECT_EQ(game_history.game_keys[3], key_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"));
-    EXPECT_EQ(b.black_piece[PAWN], (0x00FF000000000000ULL & ~bit("e7")) | bit("e5"));
+    EXPECT_EQ(b.pieces[BLACK][PAWN], (0x00FF000000000000ULL & ~bit("e7")) | bit("e5"));
 }
 
 TEST(PositionCommand, SquaresOutsideTheBoardAreRejected) {
@@ -187,7 +187,7 @@ TEST(PositionCommand, SquaresOutsideTheBoardAreRejected) {
         EXPECT_EQ(out, warning);
         EXPECT_EQ(get_game_key_count(game_history), 2);
         EXPECT_EQ(game_history.game_keys[1], game_history.game_keys[0]);
-        EXPECT_EQ(b.white_piece[PAWN], (0x000000000000FF00ULL & ~bit("e2")) | bit("e4"));
+        EXPECT_EQ(b.pieces[WHITE][PAWN], (0x000000000000FF00ULL & ~bit("e2")) | bit("e4"));
         EXPECT_EQ(b.side_to_move, BLACK);
     }
 }
@@ -201,7 +201,7 @@ TEST(PositionCommand, ShortMoveAtTheEndIsRejected) {
         EXPECT_EQ(get_game_key_count(game_history), 2);
         EXPECT_EQ(game_history.game_keys[2], game_history.game_keys[1]);
         EXPECT_EQ(b.side_to_move, BLACK);
-        EXPECT_EQ(b.black_piece[PAWN], 0x00FF000000000000ULL);
+        EXPECT_EQ(b.pieces[BLACK][PAWN], 0x00FF000000000000ULL);
     }
 }
 
@@ -216,7 +216,7 @@ TEST(PositionCommand, PromotionLetterOnOrdinaryMoveIsIgnored) {
         SCOPED_TRACE(c.move);
         Board b;
         EXPECT_EQ(run_position(b, std::string("position startpos moves ") + c.move), "");
-        EXPECT_EQ(b.white_name_from_coord[sq(c.to)], c.piece);
+        EXPECT_EQ(b.type_on[WHITE][sq(c.to)], c.piece);
         EXPECT_EQ(b.side_to_move, BLACK);
     }
     Board b;
@@ -239,15 +239,15 @@ TEST(PositionCommand, LongMoveLists) {
     EXPECT_EQ(get_game_key_count(game_history), 999);
     EXPECT_EQ(game_history.game_keys[999], game_history.game_keys[3]);
     EXPECT_EQ(game_history.game_keys[996], game_history.game_keys[0]);
-    EXPECT_EQ(b.white_piece[KNIGHT], bit("b1") | bit("f3"));
-    EXPECT_EQ(b.black_piece[KNIGHT], bit("b8") | bit("f6"));
+    EXPECT_EQ(b.pieces[WHITE][KNIGHT], bit("b1") | bit("f3"));
+    EXPECT_EQ(b.pieces[BLACK][KNIGHT], bit("b8") | bit("f6"));
 }
 
 TEST(PositionCommand, NoMovesOnAnEmptyBoard) {
     Board b;
     EXPECT_EQ(run_position(b, "position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4 a1a2"),
               std::string(warning) + warning);
-    EXPECT_EQ(b.all_piece, 0u);
+    EXPECT_EQ(b.occupied, 0u);
     EXPECT_EQ(get_game_key_count(game_history), 2);
 }
 
@@ -293,7 +293,7 @@ std::string repeated(const std::string& piece, int times) {
 TEST(ReadFen, PiecesBeyondTheBoardAreNotPlaced) {
     struct Case {
         std::string text;
-        Bitboard white;  // all_white_piece afterwards
+        Bitboard white;  // occupancy[WHITE] afterwards
         Bitboard black;
     };
     const Bitboard e1 = bit("e1"), e8 = bit("e8");
@@ -313,11 +313,11 @@ TEST(ReadFen, PiecesBeyondTheBoardAreNotPlaced) {
         GuardedBoard g;
         read_guarded(g, c.text);
         EXPECT_TRUE(guards_intact(g));
-        EXPECT_EQ(g.board.all_white_piece, c.white);
-        EXPECT_EQ(g.board.all_black_piece, c.black);
-        EXPECT_EQ(g.board.all_piece, c.white | c.black);
-        EXPECT_EQ(placed_squares(g.board.white_name_from_coord), __builtin_popcountll(c.white));
-        EXPECT_EQ(placed_squares(g.board.black_name_from_coord), __builtin_popcountll(c.black));
+        EXPECT_EQ(g.board.occupancy[WHITE], c.white);
+        EXPECT_EQ(g.board.occupancy[BLACK], c.black);
+        EXPECT_EQ(g.board.occupied, c.white | c.black);
+        EXPECT_EQ(placed_squares(g.board.type_on[WHITE]), __builtin_popcountll(c.white));
+        EXPECT_EQ(placed_squares(g.board.type_on[BLACK]), __builtin_popcountll(c.black));
         EXPECT_EQ(g.board.side_to_move, WHITE);
     }
 }
@@ -328,8 +328,8 @@ TEST(ReadFen, FieldsFarIntoALongTextAreRead) {
     read_guarded(g, "fen r3k2r/8/8/8/4P3/8/8/R3K2R" + repeated("/qqqqqqqq", 32) + " b Qk e3 0 1");
     EXPECT_TRUE(guards_intact(g));
     EXPECT_EQ(g.board.side_to_move, BLACK);
-    EXPECT_EQ(g.board.castling_Q + g.board.castling_k, 2);
-    EXPECT_EQ(g.board.castling_K + g.board.castling_q, 0);
+    EXPECT_EQ(g.board.castling[WHITE][queen_side] + g.board.castling[BLACK][king_side], 2);
+    EXPECT_EQ(g.board.castling[WHITE][king_side] + g.board.castling[BLACK][queen_side], 0);
     EXPECT_EQ(g.board.en_passant_possible, 1);
     EXPECT_EQ(g.board.en_passant_file, 4);
     EXPECT_EQ(g.board.en_passant_rank, 2);
@@ -338,8 +338,8 @@ TEST(ReadFen, FieldsFarIntoALongTextAreRead) {
     read_guarded(g, "fen r3k2r/8/8/3p4/8/8/8/R3K2R w " + repeated("-", 250) + "k d6 0 1");
     EXPECT_TRUE(guards_intact(g));
     EXPECT_EQ(g.board.side_to_move, WHITE);
-    EXPECT_EQ(g.board.castling_k, 1);
-    EXPECT_EQ(g.board.castling_K + g.board.castling_Q + g.board.castling_q, 0);
+    EXPECT_EQ(g.board.castling[BLACK][king_side], 1);
+    EXPECT_EQ(g.board.castling[WHITE][king_side] + g.board.castling[WHITE][queen_side] + g.board.castling[BLACK][queen_side], 0);
     EXPECT_EQ(g.board.en_passant_file, 3);
     EXPECT_EQ(g.board.en_passant_rank, 5);
 }
@@ -368,15 +368,15 @@ TEST(ReadFen, MissingFields) {
         g.board = Board{};
         // Fields of an earlier position that the reader must overwrite or keep.
         g.board.side_to_move = c.colour_before;
-        g.board.castling_K = g.board.castling_Q = g.board.castling_k = g.board.castling_q = 1;
+        g.board.castling[WHITE][king_side] = g.board.castling[WHITE][queen_side] = g.board.castling[BLACK][king_side] = g.board.castling[BLACK][queen_side] = 1;
         g.board.en_passant_possible = 1;
         g.board.en_passant_file = 3;
         g.board.en_passant_rank = 5;
         read_fen(g.board, c.text);
         EXPECT_TRUE(guards_intact(g));
-        EXPECT_EQ(g.board.all_piece, bit("a1") | bit("e1") | bit("h1") | bit("a8") | bit("e8") | bit("h8"));
+        EXPECT_EQ(g.board.occupied, bit("a1") | bit("e1") | bit("h1") | bit("a8") | bit("e8") | bit("h8"));
         EXPECT_EQ(g.board.side_to_move, c.colour_after);
-        EXPECT_EQ(g.board.castling_K + g.board.castling_Q + g.board.castling_k + g.board.castling_q, c.castling_rights);
+        EXPECT_EQ(g.board.castling[WHITE][king_side] + g.board.castling[WHITE][queen_side] + g.board.castling[BLACK][king_side] + g.board.castling[BLACK][queen_side], c.castling_rights);
         EXPECT_EQ(g.board.en_passant_possible, c.en_passant);
     }
 }
@@ -400,13 +400,13 @@ TEST(ReadFen, EmptyTextAndLeadingBlanks) {
     GuardedBoard g;
     read_guarded(g, "fen ");
     EXPECT_TRUE(guards_intact(g));
-    EXPECT_EQ(g.board.all_piece, 0u);
+    EXPECT_EQ(g.board.occupied, 0u);
     read_guarded(g, "");
     EXPECT_TRUE(guards_intact(g));
-    EXPECT_EQ(g.board.all_piece, 0u);
+    EXPECT_EQ(g.board.occupied, 0u);
     // A leading blank means there is no first word to skip.
     read_guarded(g, "   4k3/8/8/8/8/8/8/4K3 b - - 0 1");
-    EXPECT_EQ(g.board.all_piece, bit("e1") | bit("e8"));
+    EXPECT_EQ(g.board.occupied, bit("e1") | bit("e8"));
     EXPECT_EQ(g.board.side_to_move, BLACK);
 }
 

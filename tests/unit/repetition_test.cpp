@@ -27,7 +27,7 @@ TEST_F(RepetitionTest, RootMoveBackIntoTheGameRepeatsAtPlyOne) {
     ASSERT_EQ(game_history.game_keys[4], game_history.game_keys[0]);  // the start position again
     const uint64_t after_nf3 = game_history.game_keys[1];
 
-    path_keys[0] = board.hash_key;
+    path_keys[0] = board.key;
     path_keys[1] = after_nf3;  // the root move g1f3
     EXPECT_TRUE(is_repetition(game_history, path_keys, 1));
 

@@ -45,12 +45,12 @@ protected:
     // The position as a node at `ply`: its key is the search line's entry for that ply.
     static Board node(const char* fen, uint8_t ply) {
         Board b = board_from_fen(fen);
-        state.path_keys[ply] = b.hash_key;
+        state.path_keys[ply] = b.key;
         return b;
     }
 
     static const HashEntry& slot(const Board& b) {
-        return hash_table.entries[static_cast<uint32_t>(b.hash_key & hash_table.mask)];
+        return hash_table.entries[static_cast<uint32_t>(b.key & hash_table.mask)];
     }
 
     static int32_t search(Board& b, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply, uint8_t pv,
@@ -203,7 +203,7 @@ TEST_P(OneLegalMove, StoresTheResultWithItsBound) {
     EXPECT_TRUE(same_position(b, before)) << c.name;
 
     const HashEntry& e = slot(b);
-    EXPECT_EQ(e.score_lock, static_cast<uint32_t>(b.hash_key >> 32)) << c.name;
+    EXPECT_EQ(e.score_lock, static_cast<uint32_t>(b.key >> 32)) << c.name;
     EXPECT_EQ(e.score, c.expected) << c.name;
     EXPECT_EQ(e.bound, c.bound) << c.name;
     EXPECT_EQ(e.score_depth, 1) << c.name;
@@ -273,7 +273,7 @@ TEST_F(AlphaBeta, StopFlagMakesEveryNodeReturnZero) {
 
     Board b = node(one_move, 2);
     EXPECT_EQ(search(b, -1000, 1000, 2, 2, 1, 0), 0);  // at the horizon
-    state.path_keys[4] = state.path_keys[0] = b.hash_key;
+    state.path_keys[4] = state.path_keys[0] = b.key;
     EXPECT_EQ(search(b, -1000, 1000, 6, 4, 1, 0), 0);  // repeated
     EXPECT_EQ(search(b, 5000, 5001, 3, 2, 0, 0), 0);   // would fail low
 
@@ -299,7 +299,7 @@ TEST_F(AlphaBeta, RepetitionOnTheLineIsADraw) {
     pv_table.current.moves[2] = make_move_word(0, kind_quiet, sq("b1"), sq("a1"), KING);
     pv_table.current.moves[3] = make_move_word(0, kind_quiet, sq("d3"), sq("c3"), KING);
     Board b = node(one_move, 4);
-    state.path_keys[0] = b.hash_key;
+    state.path_keys[0] = b.key;
     EXPECT_EQ(search(b, -1000, 1000, 6, 4, 1, 0), 0);
     ASSERT_EQ(pv_table.best.length, 4);
     EXPECT_EQ(pv_table.best.score_move, 0);
@@ -352,10 +352,10 @@ TEST_F(NullMove, VerificationMustAlsoReachBeta) {
     // for this position at that depth answers it with a score below beta.
     Board b = node(queen_up, 1);
     const Move none[1] = {make_move_word(0, kind_quiet, sq("a1"), sq("b1"), KING)};
-    store_hash_entry(hash_table, b.hash_key, none[0], -50, bound_not_raised, 0, 1);
-    EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), no_score);
+    store_hash_entry(hash_table, b.key, none[0], -50, bound_not_raised, 0, 1);
+    EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.key), no_score);
     // With five plies left the null-move search alone decides.
-    EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 6, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), 100);
+    EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 6, 1, kind_quiet, 0, 0, 0, 2, b.key), 100);
 }
 
 TEST_F(NullMove, WithTheSwitchOffTheNodeSearchesItsMoves) {
@@ -398,7 +398,7 @@ TEST_P(NullMoveConditions, TriedOnlyWhenEveryConditionHolds) {
     Board w = node(queen_up, c.ply);
     const Board w_before = w;
     EXPECT_EQ(null_move<WHITE>(state, w, 99, 100, c.limit, c.ply, c.last_kind, c.pv, c.in_check, c.null_done,
-                              static_cast<uint8_t>(c.ply + 1), w.hash_key),
+                              static_cast<uint8_t>(c.ply + 1), w.key),
               c.tried ? 100 : no_score)
         << c.name;
     EXPECT_TRUE(same_position(w, w_before)) << c.name;
@@ -407,7 +407,7 @@ TEST_P(NullMoveConditions, TriedOnlyWhenEveryConditionHolds) {
     Board k = node("k7/8/3q4/8/8/8/8/7K b - -", c.ply);
     const Board k_before = k;
     EXPECT_EQ(null_move<BLACK>(state, k, -100, -99, c.limit, c.ply, c.last_kind, c.pv, c.in_check, c.null_done,
-                              static_cast<uint8_t>(c.ply + 1), k.hash_key),
+                              static_cast<uint8_t>(c.ply + 1), k.key),
               c.tried ? -100 : no_score)
         << c.name;
     EXPECT_TRUE(same_position(k, k_before)) << c.name;
@@ -420,7 +420,7 @@ TEST_F(NullMove, EnPassantFieldsAndKeyComeBack) {
     Board b = node("7k/8/8/3pP3/8/3Q4/8/K7 w - d6", 1);
     const Board before = b;
     ASSERT_EQ(b.en_passant_possible, 1);
-    EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.hash_key), 100);
+    EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.key), 100);
     EXPECT_TRUE(same_position(b, before));
     EXPECT_EQ(search_control.nodes, 777u);
 }

@@ -1,6 +1,7 @@
 // Shared helpers of the unit tests.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,19 +22,56 @@ inline Board board_from_fen(const std::string& fen) {
     return board;
 }
 
+// The board's fields one by one, each array element on its own, with the name a failing test
+// prints: the one table the comparisons of whole boards go through.
+struct BoardField {
+    std::string name;
+    std::size_t offset;
+    std::size_t size;
+};
+
+inline const std::vector<BoardField>& board_fields() {
+    static const std::vector<BoardField> fields = [] {
+        std::vector<BoardField> table;
+        const auto add = [&table](const std::string& name, std::size_t offset, std::size_t size) {
+            table.push_back({name, offset, size});
+        };
+        const auto colour_name = [](int colour) { return std::string(colour == WHITE ? "[white]" : "[black]"); };
+        add("occupied", offsetof(Board, occupied), sizeof(Bitboard));
+        for (const uint8_t c : colours) {
+            add("occupancy" + colour_name(c), offsetof(Board, occupancy) + c * sizeof(Bitboard), sizeof(Bitboard));
+            for (int t = 0; t < 7; ++t)
+                add("pieces" + colour_name(c) + "[" + std::to_string(t) + "]",
+                    offsetof(Board, pieces) + (7 * c + t) * sizeof(Bitboard), sizeof(Bitboard));
+            for (int s = 0; s < 64; ++s)
+                add("type_on" + colour_name(c) + "[" + std::to_string(s) + "]", offsetof(Board, type_on) + 64 * c + s, 1);
+            for (int wing = 0; wing < 2; ++wing)
+                add("castling" + colour_name(c) + (wing == king_side ? "[king side]" : "[queen side]"),
+                    offsetof(Board, castling) + 2 * c + wing, 1);
+            add("material" + colour_name(c), offsetof(Board, material) + c * sizeof(uint16_t), sizeof(uint16_t));
+        }
+        add("side_to_move", offsetof(Board, side_to_move), 1);
+        add("en_passant_possible", offsetof(Board, en_passant_possible), 1);
+        add("en_passant_file", offsetof(Board, en_passant_file), 1);
+        add("en_passant_rank", offsetof(Board, en_passant_rank), 1);
+        add("key", offsetof(Board, key), sizeof(uint64_t));
+        return table;
+    }();
+    return fields;
+}
+
+// The value of a field of at most eight bytes.
+inline uint64_t field_value(const Board& board, const BoardField& field) {
+    uint64_t value = 0;
+    std::memcpy(&value, reinterpret_cast<const char*>(&board) + field.offset, field.size);
+    return value;
+}
+
 // Whether two boards hold the same position and state (every field).
 inline bool same_position(const Board& a, const Board& b) {
-    return a.all_piece == b.all_piece && a.all_white_piece == b.all_white_piece &&
-           a.all_black_piece == b.all_black_piece &&
-           std::memcmp(a.white_piece, b.white_piece, sizeof a.white_piece) == 0 &&
-           std::memcmp(a.black_piece, b.black_piece, sizeof a.black_piece) == 0 &&
-           std::memcmp(a.white_name_from_coord, b.white_name_from_coord, sizeof a.white_name_from_coord) == 0 &&
-           std::memcmp(a.black_name_from_coord, b.black_name_from_coord, sizeof a.black_name_from_coord) == 0 &&
-           a.value_white_material == b.value_white_material && a.value_black_material == b.value_black_material &&
-           a.side_to_move == b.side_to_move && a.en_passant_possible == b.en_passant_possible &&
-           a.en_passant_file == b.en_passant_file && a.en_passant_rank == b.en_passant_rank &&
-           a.castling_K == b.castling_K && a.castling_Q == b.castling_Q && a.castling_k == b.castling_k &&
-           a.castling_q == b.castling_q && a.hash_key == b.hash_key;
+    for (const BoardField& field : board_fields())
+        if (field_value(a, field) != field_value(b, field)) return false;
+    return true;
 }
 
 // Square number from its name, "e4" -> 28.

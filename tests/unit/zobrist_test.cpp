@@ -31,24 +31,24 @@ uint64_t start_position_key() {
         key ^= piece_key(WHITE, back_rank[f], rank1) ^ piece_key(WHITE, PAWN, rank2);
         key ^= piece_key(BLACK, PAWN, rank7) ^ piece_key(BLACK, back_rank[f], rank8);
     }
-    return key ^ side_key ^ castling_K_key ^ castling_Q_key ^ castling_k_key ^ castling_q_key;
+    return key ^ side_key ^ castling_key[WHITE][king_side] ^ castling_key[WHITE][queen_side] ^ castling_key[BLACK][king_side] ^ castling_key[BLACK][queen_side];
 }
 
 }  // namespace
 
 TEST(Zobrist, FixedKeys) {
     EXPECT_EQ(side_key, 0x7c0228dd624ec390ULL);
-    EXPECT_EQ(castling_K_key, 0xb3598055ce64a656ULL);
-    EXPECT_EQ(castling_Q_key, 0x12a8f886af9418c2ULL);
-    EXPECT_EQ(castling_k_key, 0x1877b67e57a764d5ULL);
-    EXPECT_EQ(castling_q_key, 0xd4490ad346f14431ULL);
+    EXPECT_EQ(castling_key[WHITE][king_side], 0xb3598055ce64a656ULL);
+    EXPECT_EQ(castling_key[WHITE][queen_side], 0x12a8f886af9418c2ULL);
+    EXPECT_EQ(castling_key[BLACK][king_side], 0x1877b67e57a764d5ULL);
+    EXPECT_EQ(castling_key[BLACK][queen_side], 0xd4490ad346f14431ULL);
     EXPECT_EQ(en_passant_key_part(4, 2), en_passant_part(4, 2));
     EXPECT_EQ(en_passant_key_part(7, 5), en_passant_part(7, 5));
 }
 
 TEST(Zobrist, StartPositionKey) {
     ensure_keys();
-    EXPECT_EQ(board_from_fen(start_fen).hash_key, start_position_key());
+    EXPECT_EQ(board_from_fen(start_fen).key, start_position_key());
 }
 
 // Positions that differ in one field differ by that field's key.
@@ -65,10 +65,10 @@ TEST(Zobrist, FullKeyComponents) {
          "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -", side_key},
         {"side to move, middle game", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w Kq -",
          "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b Kq -", side_key},
-        {"white king side right", "r3k2r/8/8/8/8/8/8/R3K2R w K -", "r3k2r/8/8/8/8/8/8/R3K2R w - -", castling_K_key},
-        {"white queen side right", "r3k2r/8/8/8/8/8/8/R3K2R w Q -", "r3k2r/8/8/8/8/8/8/R3K2R w - -", castling_Q_key},
-        {"black king side right", "r3k2r/8/8/8/8/8/8/R3K2R w k -", "r3k2r/8/8/8/8/8/8/R3K2R w - -", castling_k_key},
-        {"black queen side right", "r3k2r/8/8/8/8/8/8/R3K2R w q -", "r3k2r/8/8/8/8/8/8/R3K2R w - -", castling_q_key},
+        {"white king side right", "r3k2r/8/8/8/8/8/8/R3K2R w K -", "r3k2r/8/8/8/8/8/8/R3K2R w - -", castling_key[WHITE][king_side]},
+        {"white queen side right", "r3k2r/8/8/8/8/8/8/R3K2R w Q -", "r3k2r/8/8/8/8/8/8/R3K2R w - -", castling_key[WHITE][queen_side]},
+        {"black king side right", "r3k2r/8/8/8/8/8/8/R3K2R w k -", "r3k2r/8/8/8/8/8/8/R3K2R w - -", castling_key[BLACK][king_side]},
+        {"black queen side right", "r3k2r/8/8/8/8/8/8/R3K2R w q -", "r3k2r/8/8/8/8/8/8/R3K2R w - -", castling_key[BLACK][queen_side]},
         {"en passant on e3", "4k3/8/8/8/4P3/8/8/4K3 b - e3", "4k3/8/8/8/4P3/8/8/4K3 b - -", en_passant_part(4, 2)},
         {"en passant on a6", "4k3/8/8/pP6/8/8/8/4K3 w - a6", "4k3/8/8/pP6/8/8/8/4K3 w - -", en_passant_part(0, 5)},
         {"a white knight on g1", "4k3/8/8/8/8/8/8/4K1N1 w - -", "4k3/8/8/8/8/8/8/4K3 w - -",
@@ -77,9 +77,9 @@ TEST(Zobrist, FullKeyComponents) {
          piece_key(BLACK, QUEEN, "a1")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(board_from_fen(c.fen_a).hash_key ^ board_from_fen(c.fen_b).hash_key, c.difference) << c.what;
+        EXPECT_EQ(board_from_fen(c.fen_a).key ^ board_from_fen(c.fen_b).key, c.difference) << c.what;
     // Only the pieces: a lone black king on h8, black to move, no rights.
-    EXPECT_EQ(board_from_fen("7k/8/8/8/8/8/8/8 b - -").hash_key, piece_key(BLACK, KING, "h8"));
+    EXPECT_EQ(board_from_fen("7k/8/8/8/8/8/8/8 b - -").key, piece_key(BLACK, KING, "h8"));
 }
 
 // After a move, the incremental key differs from the key before by exactly the listed piece keys,
@@ -110,24 +110,24 @@ TEST(Zobrist, IncrementalUpdateOfEveryMoveKind) {
          en_passant_part(4, 2)},
         {"white castles king side", castle_w, "e1g1", kind_castling_king_side,
          {{WHITE, KING, "e1"}, {WHITE, KING, "g1"}, {WHITE, ROOK, "h1"}, {WHITE, ROOK, "f1"}},
-         castling_K_key ^ castling_Q_key},
+         castling_key[WHITE][king_side] ^ castling_key[WHITE][queen_side]},
         {"white castles queen side", castle_w, "e1c1", kind_castling_queen_side,
          {{WHITE, KING, "e1"}, {WHITE, KING, "c1"}, {WHITE, ROOK, "a1"}, {WHITE, ROOK, "d1"}},
-         castling_K_key ^ castling_Q_key},
+         castling_key[WHITE][king_side] ^ castling_key[WHITE][queen_side]},
         {"black castles king side", castle_b, "e8g8", kind_castling_king_side,
          {{BLACK, KING, "e8"}, {BLACK, KING, "g8"}, {BLACK, ROOK, "h8"}, {BLACK, ROOK, "f8"}},
-         castling_k_key ^ castling_q_key},
+         castling_key[BLACK][king_side] ^ castling_key[BLACK][queen_side]},
         {"black castles queen side", castle_b, "e8c8", kind_castling_queen_side,
          {{BLACK, KING, "e8"}, {BLACK, KING, "c8"}, {BLACK, ROOK, "a8"}, {BLACK, ROOK, "d8"}},
-         castling_k_key ^ castling_q_key},
+         castling_key[BLACK][king_side] ^ castling_key[BLACK][queen_side]},
         {"white king step clears both rights", castle_w, "e1f1", 0, {{WHITE, KING, "e1"}, {WHITE, KING, "f1"}},
-         castling_K_key ^ castling_Q_key},
+         castling_key[WHITE][king_side] ^ castling_key[WHITE][queen_side]},
         {"white rook a1 clears the queen side", castle_w, "a1b1", 0, {{WHITE, ROOK, "a1"}, {WHITE, ROOK, "b1"}},
-         castling_Q_key},
+         castling_key[WHITE][queen_side]},
         {"black rook h8 clears the king side", castle_b, "h8g8", 0, {{BLACK, ROOK, "h8"}, {BLACK, ROOK, "g8"}},
-         castling_k_key},
+         castling_key[BLACK][king_side]},
         {"rook takes rook on h8", castle_w, "h1h8", 0,
-         {{WHITE, ROOK, "h1"}, {WHITE, ROOK, "h8"}, {BLACK, ROOK, "h8"}}, castling_K_key ^ castling_k_key},
+         {{WHITE, ROOK, "h1"}, {WHITE, ROOK, "h8"}, {BLACK, ROOK, "h8"}}, castling_key[WHITE][king_side] ^ castling_key[BLACK][king_side]},
         {"a rook move without rights changes nothing else", "4k3/8/8/8/8/8/8/R3K3 w - -", "a1a5", 0,
          {{WHITE, ROOK, "a1"}, {WHITE, ROOK, "a5"}}, 0},
         {"white en passant", "4k3/8/8/2pP4/8/8/8/4K3 w - c6", "d5c6", kind_en_passant,
@@ -138,13 +138,13 @@ TEST(Zobrist, IncrementalUpdateOfEveryMoveKind) {
          {{WHITE, PAWN, "g7"}, {WHITE, ROOK, "g8"}}, 0},
         {"capture with promotion clears the right of the rook taken", "r3k2r/6P1/8/8/8/8/8/4K3 w kq -", "g7h8",
          kind_capture_promotion_knight, {{WHITE, PAWN, "g7"}, {WHITE, KNIGHT, "h8"}, {BLACK, ROOK, "h8"}},
-         castling_k_key},
+         castling_key[BLACK][king_side]},
         {"black capture with promotion", "4k3/8/8/8/8/8/1p6/R3K3 b Q -", "b2a1", kind_capture_promotion_queen,
-         {{BLACK, PAWN, "b2"}, {BLACK, QUEEN, "a1"}, {WHITE, ROOK, "a1"}}, castling_Q_key},
+         {{BLACK, PAWN, "b2"}, {BLACK, QUEEN, "a1"}, {WHITE, ROOK, "a1"}}, castling_key[WHITE][queen_side]},
     };
     for (const Case& c : cases) {
         Board board = board_from_fen(c.fen);
-        const uint64_t before = board.hash_key;
+        const uint64_t before = board.key;
         const uint8_t mover = board.side_to_move;
         MovePlayer player;
         ASSERT_TRUE(player.make(board, c.move, c.kind)) << c.what;
@@ -152,11 +152,11 @@ TEST(Zobrist, IncrementalUpdateOfEveryMoveKind) {
 
         uint64_t expected = side_key ^ c.fields;
         for (const PieceKey& p : c.pieces) expected ^= piece_key(p.colour, p.piece, p.square);
-        EXPECT_EQ(board.hash_key ^ before, expected) << c.what;
+        EXPECT_EQ(board.key ^ before, expected) << c.what;
 
         Board full = board;
         compute_hash_key(zobrist, full);
-        EXPECT_EQ(board.hash_key, full.hash_key) << c.what;
+        EXPECT_EQ(board.key, full.key) << c.what;
     }
 }
 
@@ -174,7 +174,7 @@ TEST(Zobrist, IncrementalKeyFollowsAGame) {
         update_hash_key(zobrist, mover, player.index, player.list.moves, board, player.undo);
         Board full = board;
         compute_hash_key(zobrist, full);
-        EXPECT_EQ(board.hash_key, full.hash_key) << "after " << name;
+        EXPECT_EQ(board.key, full.key) << "after " << name;
     }
     EXPECT_EQ(board.en_passant_possible, 1);  // a7-a5 was the last move
     EXPECT_EQ(board.en_passant_file, 0);
