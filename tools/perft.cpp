@@ -42,7 +42,7 @@ uint64_t perft(Board& board, int depth);
 
 // The leaves below the moves of one side. Check is a template argument so that the plain count
 // carries none of the verification.
-template <bool Check, uint8_t Us>
+template <bool Check, Colour Us>
 uint64_t side_perft(Board& board, int depth) {
     MoveList list;
     generate_moves<Us>(list, board);
@@ -59,7 +59,7 @@ uint64_t side_perft(Board& board, int depth) {
         make_move<Us>(board, m, undo);
         if (!(tested && king_attacked<Us>(board))) {
             if (Check) {
-                update_hash_key(zobrist, Us, i, list.moves, board, undo);
+                update_hash_key<Us>(zobrist, m, board, undo);
                 Board full = board;
                 compute_hash_key(zobrist, full);
                 if (full.key != board.key) fail("incremental key differs from full key", board, m);
@@ -75,7 +75,7 @@ uint64_t side_perft(Board& board, int depth) {
 
 template <bool Check>
 uint64_t perft(Board& board, int depth) {
-    return board.side_to_move == WHITE ? side_perft<Check, WHITE>(board, depth) : side_perft<Check, BLACK>(board, depth);
+    return with_colour(board.side_to_move, [&](auto us) { return side_perft<Check, us()>(board, depth); });
 }
 
 }  // namespace

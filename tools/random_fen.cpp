@@ -195,7 +195,7 @@ std::string kept_fields_fault(const Board& b, const Drawn& d) {
     const auto given = [&](char c) { return d.castling.find(c) != std::string::npos; };
     std::string fault;
     static const char letters[2][2] = {{'q', 'k'}, {'Q', 'K'}};  // by colour and wing
-    for (const uint8_t c : colours) {
+    for (const Colour c : colours) {
         const uint8_t* types = b.type_on[c];
         const int a = c == WHITE ? 0 : 56;  // the colour's queen-side corner
         const bool king = types[a + 4] == KING;
@@ -263,7 +263,7 @@ std::vector<std::string> random_line(Random& r, Board& board, bool& king_capture
     for (int ply = 0; ply < length; ++ply) {
         MoveList list;
         generate_all_moves(list, board);
-        const uint8_t mover = board.side_to_move;
+        const Colour mover = board.side_to_move;
         std::vector<uint8_t> legal;
         for (uint8_t i = 0; i < list.count; ++i) {
             MoveUndo undo;
@@ -277,7 +277,7 @@ std::vector<std::string> random_line(Random& r, Board& board, bool& king_capture
         const uint8_t i = legal[static_cast<std::size_t>(r.below(static_cast<int>(legal.size())))];
         MoveUndo undo;
         make_for(mover, board, list.moves[i], undo);
-        update_hash_key(zobrist, mover, i, list.moves, board, undo);
+        update_key_for(mover, board, list.moves[i], undo);
         king_captured = king_captured || move_captured(list.moves[i]) == KING;
         texts.push_back(move_text(list.moves[i]));
     }

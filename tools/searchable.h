@@ -8,7 +8,7 @@
 inline bool searchable(const Board& board) {
     constexpr Bitboard rank_2 = 0x000000000000FF00ULL, rank_7 = 0x00FF000000000000ULL;
     const auto count = [](Bitboard set) { return __builtin_popcountll(set); };
-    for (const uint8_t c : colours) {
+    for (const Colour c : colours) {
         const Bitboard before_promotion = c == WHITE ? rank_7 : rank_2;
         if (count(board.occupancy[c]) > 16 || count(board.pieces[c][PAWN]) > 8 ||
             count(board.pieces[c][PAWN] & before_promotion) > 3)

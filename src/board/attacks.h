@@ -43,10 +43,10 @@ inline uint8_t piece_attacker(const Board& board, int s, const uint8_t* map, con
 }  // namespace attack_steps
 
 // The attack test on Us's king: 0, or the type of the first attacker found.
-template <uint8_t Us>
+template <Colour Us>
 inline uint8_t king_attacked(const Board& board) {
     using namespace attack_steps;
-    constexpr uint8_t Them = Side<Us>::them;
+    constexpr Colour Them = opponent(Us);
     const Bitboard kings = board.pieces[Us][KING];
     if (!kings) return 0;
     const int k = lowest_bit(kings);
@@ -60,12 +60,12 @@ inline uint8_t king_attacked(const Board& board) {
 // slider of their kind. Any other move (en passant aside, which empties a second square)
 // keeps the king as safe as it was, so the attack test after it would find nothing. A side
 // without a king is never in check.
-template <uint8_t Us>
+template <Colour Us>
 inline Bitboard exposing_lines(const Board& board) {
     const Bitboard kings = board.pieces[Us][KING];
     if (!kings) return 0;
     const int k = lowest_bit(kings);
-    const Bitboard* enemy = board.pieces[Side<Us>::them];
+    const Bitboard* enemy = board.pieces[opponent(Us)];
     Bitboard squares = kings;
     if (rook_lines[k] & (enemy[ROOK] | enemy[QUEEN])) squares |= rook_lines[k];
     if (bishop_lines[k] & (enemy[BISHOP] | enemy[QUEEN])) squares |= bishop_lines[k];
@@ -73,7 +73,7 @@ inline Bitboard exposing_lines(const Board& board) {
 }
 
 // The same for a mover whose king may be attacked now: then every square counts.
-template <uint8_t Us>
+template <Colour Us>
 inline Bitboard exposing_squares(const Board& board) {
     return king_attacked<Us>(board) ? ~Bitboard{0} : exposing_lines<Us>(board);
 }
@@ -86,7 +86,7 @@ inline bool may_expose_king(Bitboard exposing, Move m) {
 // Whether colour By attacks square s of the other side's home rank, for the squares a king
 // passes while castling: 0, or the type of the first attacker found. The pawns are looked up
 // in the type map, on the two squares one step behind s as seen from By.
-template <uint8_t By>
+template <Colour By>
 inline uint8_t castling_square_attacked_by(int s, const Board& board) {
     using namespace attack_steps;
     constexpr int forward = Side<By>::forward;
@@ -98,7 +98,7 @@ inline uint8_t castling_square_attacked_by(int s, const Board& board) {
 
 // Check extension: whether Us's king is attacked, with new_depth = depth + 1 when it is
 // (new_depth unchanged otherwise).
-template <uint8_t Us>
+template <Colour Us>
 inline bool extend_if_in_check(const Board& board, uint8_t depth, uint8_t& new_depth) {
     if (!king_attacked<Us>(board)) return false;
     new_depth = static_cast<uint8_t>(depth + 1);

@@ -14,5 +14,5 @@ static uint16_t material_of(const Bitboard pieces[7]) {
 }
 
 void recount_material(Board& board) {
-    for (const uint8_t colour : colours) board.material[colour] = material_of(board.pieces[colour]);
+    for (const Colour colour : colours) board.material[colour] = material_of(board.pieces[colour]);
 }

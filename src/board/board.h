@@ -9,10 +9,11 @@ using Bitboard = uint64_t;
 
 enum PieceType : uint8_t { NONE = 0, PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6 };
 
-constexpr uint8_t WHITE = 1;
-constexpr uint8_t BLACK = 0;
+// The colours, also the first index of every per-colour field.
+enum Colour : uint8_t { BLACK = 0, WHITE = 1 };
+constexpr Colour opponent(Colour c) { return c == WHITE ? BLACK : WHITE; }
 // Both colours, for the loops over them.
-constexpr uint8_t colours[2] = {BLACK, WHITE};
+constexpr Colour colours[2] = {BLACK, WHITE};
 
 // The two wings a king castles to, the second index of the castling rights.
 enum Wing : uint8_t { queen_side = 0, king_side = 1 };
@@ -22,7 +23,7 @@ struct Board {
     Bitboard occupancy[2];          // by colour
     Bitboard pieces[2][7];          // by colour and piece type; entry 0 stays 0
     uint8_t type_on[2][64];         // by colour: the type of that colour's piece on each square, 0 if none
-    uint8_t side_to_move;           // 1 white to move, 0 black
+    Colour side_to_move;
     uint8_t en_passant_possible;    // 1 when the side to move may capture en passant
     uint8_t en_passant_file;        // file of the square passed over by the last double push
     uint8_t en_passant_rank;        // rank of that square

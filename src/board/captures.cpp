@@ -78,7 +78,7 @@ constexpr Bitboard shift_down(Bitboard set, int n) { return n > 0 ? set >> n : s
 // promotion rank, those next to an enemy piece they could take, and, when en passant is open,
 // those on the en passant rank. A pawn takes towards the a-file one step less than forward, and
 // towards the h-file one step more.
-template <uint8_t Us>
+template <Colour Us>
 inline Bitboard pawns_with_captures(const Board& board, Bitboard enemies) {
     constexpr int forward = Side<Us>::forward;
     const Bitboard takers = (shift_down(enemies, forward - 1) & ~file_a) | (shift_down(enemies, forward + 1) & ~file_h);
@@ -90,9 +90,9 @@ inline Bitboard pawns_with_captures(const Board& board, Bitboard enemies) {
 
 // `targets` holds the pieces that may be taken; the en passant capture and the promotions by
 // a push are listed whatever it holds.
-template <uint8_t Us>
+template <Colour Us>
 void generate_captures(MoveList& list, const Board& board, Bitboard targets) {
-    constexpr uint8_t Them = Side<Us>::them;
+    constexpr Colour Them = opponent(Us);
     constexpr int forward = Side<Us>::forward;
     uint8_t n = 0;
     const uint8_t* victims = board.type_on[Them];

@@ -9,9 +9,9 @@
 #include "board/move.h"
 
 // For the side Us; defined for WHITE and BLACK.
-template <uint8_t Us>
+template <Colour Us>
 void generate_captures(MoveList& list, const Board& board, Bitboard targets);
-template <uint8_t Us>
+template <Colour Us>
 void generate_quiet(MoveList& list, const Board& board);
 
 extern template void generate_captures<WHITE>(MoveList& list, const Board& board, Bitboard targets);
@@ -20,15 +20,14 @@ extern template void generate_quiet<WHITE>(MoveList& list, const Board& board);
 extern template void generate_quiet<BLACK>(MoveList& list, const Board& board);
 
 // Captures followed by quiet moves for the side Us.
-template <uint8_t Us>
+template <Colour Us>
 inline void generate_moves(MoveList& list, const Board& board) {
-    generate_captures<Us>(list, board, board.occupancy[Side<Us>::them]);
+    generate_captures<Us>(list, board, board.occupancy[opponent(Us)]);
     generate_quiet<Us>(list, board);
 }
 
 // The same for the side to move.
 inline void generate_all_moves(MoveList& list, const Board& board) {
-    if (board.side_to_move == WHITE) generate_moves<WHITE>(list, board);
-    else generate_moves<BLACK>(list, board);
+    with_colour(board.side_to_move, [&](auto us) { generate_moves<us()>(list, board); });
 }
 

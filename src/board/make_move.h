@@ -19,53 +19,62 @@ static_assert(sizeof(MoveUndo) == 8 && offsetof(Board, castling) + sizeof(Board:
               "the side to move, en passant and castling fields are consecutive bytes");
 inline void save_undo(const Board& board, MoveUndo& undo) { std::memcpy(&undo, &board.side_to_move, sizeof undo); }
 
+// The steps below reach a colour's piece sets through a plain pointer (`pieces[p]`) rather than
+// as `b.pieces[C][p]`: the compiler then keeps fewer values in registers across the stores, which
+// the 32-bit target, with its few registers, would otherwise pay for in spills (4 % more
+// instructions in its perft).
+
 // Moving a piece of colour C from one square to another, by its type on the from-square,
 // which it returns (the type now on the to-square, as the two squares always differ).
-template <uint8_t C>
+template <Colour C>
 inline uint8_t shift_piece(Board& b, int from, int to) {
     uint8_t* const names = b.type_on[C];
     const uint8_t p = names[from];
     const Bitboard both = square_bit[from] | square_bit[to];
     b.occupancy[C] ^= both;
-    b.pieces[C][p] ^= both;
+    Bitboard* const pieces = b.pieces[C];
+    pieces[p] ^= both;
     names[to] = p;
     names[from] = 0;
     return p;
 }
 
 // Taking a piece off the board, with its material.
-template <uint8_t C>
+template <Colour C>
 inline void remove_piece(Board& b, int s) {
     uint8_t* const names = b.type_on[C];
     const uint8_t q = names[s];
     b.occupancy[C] ^= square_bit[s];
-    b.pieces[C][q] ^= square_bit[s];
+    Bitboard* const pieces = b.pieces[C];
+    pieces[q] ^= square_bit[s];
     b.material[C] = static_cast<uint16_t>(b.material[C] - piece_value[q]);
     names[s] = 0;
 }
 
 // Putting a piece of a given type on a square, without material.
-template <uint8_t C>
+template <Colour C>
 inline void put_piece(Board& b, uint32_t type, int s) {
     b.type_on[C][s] = static_cast<uint8_t>(type);
-    b.pieces[C][type] ^= square_bit[s];
+    Bitboard* const pieces = b.pieces[C];
+    pieces[type] ^= square_bit[s];
     b.occupancy[C] ^= square_bit[s];
 }
 
 // Taking a piece off the board, without material.
-template <uint8_t C>
+template <Colour C>
 inline void take_piece(Board& b, int s) {
     uint8_t* const names = b.type_on[C];
     const uint8_t q = names[s];
     b.occupancy[C] ^= square_bit[s];
-    b.pieces[C][q] ^= square_bit[s];
+    Bitboard* const pieces = b.pieces[C];
+    pieces[q] ^= square_bit[s];
     names[s] = 0;
 }
 
 inline void add_material(uint16_t& sum, int amount) { sum = static_cast<uint16_t>(sum + amount); }
 
 // Rights lost when the mover's king or rook of type p leaves its square.
-template <uint8_t C>
+template <Colour C>
 inline void rights_after_move(Board& b, uint8_t p, int from) {
     if (p == KING) {
         b.castling[C][queen_side] = b.castling[C][king_side] = 0;
@@ -76,7 +85,7 @@ inline void rights_after_move(Board& b, uint8_t p, int from) {
 }
 
 // A rook of colour C captured on its home square takes C's right with it.
-template <uint8_t C>
+template <Colour C>
 inline void rights_after_capture(Board& b, uint32_t captured, int to) {
     if (captured != ROOK) return;
     if (to == home_square<C>(0)) b.castling[C][queen_side] = 0;
@@ -88,7 +97,7 @@ inline void rights_after_capture(Board& b, uint32_t captured, int to) {
 // made after it has been taken back, so the fields that the make left alone still hold the
 // values of the record. The word is put together in a register and written in one piece; the
 // side to move is its first, lowest byte on this little-endian target.
-inline void restore_undo(Board& board, const MoveUndo& undo, uint8_t mover) {
+inline void restore_undo(Board& board, const MoveUndo& undo, Colour mover) {
     uint64_t fields;
     std::memcpy(&fields, &undo, sizeof fields);
     fields = (fields & ~uint64_t{0xff}) | mover;
@@ -102,10 +111,10 @@ inline void restore_undo(Board& board, const MoveUndo& undo, uint8_t mover) {
 // They are always inlined where they are called: each is above the inliner's size limits, which
 // it lets pass only for a function with a single caller, and perft calls each from two places
 // (its checked and its plain count).
-template <uint8_t Us>
+template <Colour Us>
 [[gnu::always_inline]] inline void make_move(Board& b, Move m, MoveUndo& undo) {
     using namespace make_move_steps;
-    constexpr uint8_t Them = Side<Us>::them;
+    constexpr Colour Them = opponent(Us);
     constexpr int forward = Side<Us>::forward;
     const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
     const uint32_t captured = move_captured(m), kind = move_kind(m);
@@ -168,10 +177,10 @@ template <uint8_t Us>
     b.occupied = b.occupancy[WHITE] | b.occupancy[BLACK];
 }
 
-template <uint8_t Us>
+template <Colour Us>
 [[gnu::always_inline]] inline void unmake_move(Board& b, Move m, const MoveUndo& undo) {
     using namespace make_move_steps;
-    constexpr uint8_t Them = Side<Us>::them;
+    constexpr Colour Them = opponent(Us);
     const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
     const uint32_t captured = move_captured(m), kind = move_kind(m);
     restore_undo(b, undo, Us);

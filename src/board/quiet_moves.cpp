@@ -53,9 +53,9 @@ constexpr Bitboard bits(int a, int b, int c) { return square_bit[a] | square_bit
 
 }  // namespace
 
-template <uint8_t Us>
+template <Colour Us>
 void generate_quiet(MoveList& list, const Board& board) {
-    constexpr uint8_t Them = Side<Us>::them;
+    constexpr Colour Them = opponent(Us);
     constexpr int forward = Side<Us>::forward;
     uint8_t n = list.count;
     const Bitboard* own = board.pieces[Us];

@@ -37,6 +37,6 @@ void check_best_move(uint8_t best_from, uint8_t best_to, Move printed) {
     if (best_to != move_to(printed)) write_text("ERROR to(in Iterative_Deepening)\n");
 }
 
-void check_root_score(int32_t score, int32_t line_score, uint8_t side) {
+void check_root_score(int32_t score, int32_t line_score, Colour side) {
     if (score != line_score) write_text(side == WHITE ? "ERROR white value \n" : "ERROR black value \n");
 }

@@ -24,4 +24,4 @@ void check_root_key(const RootSnapshot& root, const Board& board);
 // After bestmove: the printed move is the root move last found best.
 void check_best_move(uint8_t best_from, uint8_t best_to, Move printed);
 // In a root loop, when a move improved the best score.
-void check_root_score(int32_t score, int32_t line_score, uint8_t side);
+void check_root_score(int32_t score, int32_t line_score, Colour side);

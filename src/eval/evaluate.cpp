@@ -23,7 +23,7 @@ const int8_t* const black_pawn_tables[4] = {black_pawn_end_table.data(), black_p
                                             black_pawn_kingside_table.data(), black_pawn_centre_table.data()};
 
 // What the evaluation looks up per colour: the squares ahead of a pawn, and the square tables.
-template <uint8_t Us>
+template <Colour Us>
 struct EvalSide {
     static constexpr bool white = Us == WHITE;
     static constexpr const SquareTable& ahead = white ? ray_north : ray_south;
@@ -41,7 +41,7 @@ struct EvalSide {
 // three squares are consecutive square numbers, so their pawns are three consecutive bits.
 constexpr int pawns_in_three[8] = {0, 1, 1, 2, 1, 2, 2, 3};
 
-template <uint8_t Us>
+template <Colour Us>
 int shelter_penalty_of(Bitboard pawns, int king) {
     constexpr int home = 8 * Side<Us>::back_rank;
     // Deliberately plain square numbers for both colours: on the a- and h-files the third square
@@ -65,12 +65,12 @@ constexpr SquareTable make_trapping_rooks(int rank) {
     table[base + 1] = table[base + 2] = table[base + 3] = square_bit[base + 0] | square_bit[base + 1];
     return table;
 }
-template <uint8_t Us>
+template <Colour Us>
 constexpr SquareTable trapping_rooks = make_trapping_rooks(Side<Us>::back_rank);
 
 // The king's term from white's side: the end table once the opponent is down to end-game
 // material, else the middle table, the trapped rook and the shelter. Nothing without a king.
-template <uint8_t Us>
+template <Colour Us>
 int king_term(const Board& b, int king, int their_material) {
     const Bitboard* pieces = b.pieces[Us];
     if (!pieces[KING]) return 0;
@@ -89,17 +89,17 @@ constexpr std::array<PawnTable, 64> make_wing_tables(int first_rank_base) {
     }
     return table;
 }
-template <uint8_t Us>
+template <Colour Us>
 constexpr std::array<PawnTable, 64> wing_tables = make_wing_tables(8 * Side<Us>::back_rank);
 
-template <uint8_t Us>
+template <Colour Us>
 PawnTable pawn_table(int king, int their_material) {
     return their_material <= end_game_material ? pawn_end_table : wing_tables<Us>[king];
 }
 
 // Open file ahead (10), each free neighbouring file ahead (10 each), and the passed bonus
 // when both neighbouring files are free (a missing edge file counts as free).
-template <uint8_t Us>
+template <Colour Us>
 int pawn_structure(int s, Bitboard their_pawns) {
     const SquareTable& ahead = EvalSide<Us>::ahead;
     if (ahead[s] & their_pawns) return 0;
@@ -118,7 +118,7 @@ int pawn_structure(int s, Bitboard their_pawns) {
 }
 
 // Placement, open and passed pawns and doubled pawns of one side, from white's side.
-template <uint8_t Us>
+template <Colour Us>
 int side_pawn_terms(Bitboard own_pawns, Bitboard their_pawns, PawnTable table) {
     int score = 0;
     int files[8] = {};
@@ -185,7 +185,7 @@ int rook_file_mobility(const Board& b, int s, Bitboard own) {
 
 // Rook file mobility and the bishop and knight tables of one side, added to the score from
 // white's side square by square (a sum per side would cost an extra register and instructions).
-template <uint8_t Us>
+template <Colour Us>
 void add_piece_terms(const Board& b, int& score) {
     constexpr int sign = Side<Us>::sign;
     const Bitboard* pieces = b.pieces[Us];
@@ -196,7 +196,7 @@ void add_piece_terms(const Board& b, int& score) {
 
 // The king's square; deliberately a1 for a missing king of either colour, which is in white's
 // queen-side wing but in no wing of black's.
-template <uint8_t Us>
+template <Colour Us>
 int king_square(const Board& b) {
     const Bitboard king = b.pieces[Us][KING];
     return king ? lowest_bit(king) : 0;

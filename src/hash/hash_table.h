@@ -53,7 +53,7 @@ inline uint32_t lock_of(uint64_t key) { return static_cast<uint32_t>(key >> 32);
 // The stored score of a node of colour Us when it decides the node: stored deep enough, and a
 // cutoff that still reaches the other bound of the window, or any other score that is worse than
 // the side's own bound (below alpha for white, above beta for black). no_score otherwise.
-template <uint8_t Us>
+template <Colour Us>
 inline int32_t probe_score(const HashTable& table, uint64_t key, uint8_t ply, uint8_t limit, int32_t alpha,
                            int32_t beta) {
     const HashEntry& e = slot_of(table, key);

@@ -19,7 +19,7 @@ void init_zobrist_keys(ZobristKeys& keys) {
 
 void compute_hash_key(const ZobristKeys& keys, Board& board) {
     uint64_t key = 0;
-    for (const uint8_t colour : colours)
+    for (const Colour colour : colours)
         for (int s = 0; s < 64; ++s)
             if (const uint8_t p = board.type_on[colour][s]) key ^= keys.piece_keys[colour][p][s];
     if (board.side_to_move) key ^= side_key;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/colour.h"
 #include "board/move.h"
 
 
@@ -50,16 +51,14 @@ inline uint64_t changed_castling_keys(const uint8_t (&before)[2][2], const uint8
     return key;
 }
 
-// Brings hash_key up to date after moves[index] was made by `colour`; undo holds the fields before
-// it. Inline, as the search calls it for every move it makes.
-inline void update_hash_key(const ZobristKeys& keys, uint8_t colour, const uint8_t& index, const Move* moves,
-                            Board& board, const MoveUndo& undo) {
-    const Move m = moves[index];
+// Brings the board's key up to date after Us made move m; undo holds the fields before it.
+// Inline, as the search calls it for every move it makes.
+template <Colour Us>
+inline void update_hash_key(const ZobristKeys& keys, Move m, Board& board, const MoveUndo& undo) {
     const uint32_t piece = move_piece(m), from = move_from(m), to = move_to(m), kind = move_kind(m),
                    captured = move_captured(m);
-    const int own = colour ? 1 : 0, opp = 1 - own;
-    const uint64_t(*own_keys)[64] = keys.piece_keys[own];
-    const uint64_t(*opp_keys)[64] = keys.piece_keys[opp];
+    const uint64_t(*own_keys)[64] = keys.piece_keys[Us];
+    const uint64_t(*opp_keys)[64] = keys.piece_keys[opponent(Us)];
     uint64_t key = board.key;
     switch (kind) {
     case kind_quiet:
@@ -70,15 +69,15 @@ inline void update_hash_key(const ZobristKeys& keys, uint8_t colour, const uint8
         break;
     case kind_castling_queen_side:
         key ^= own_keys[piece][from] ^ own_keys[piece][to];
-        key ^= own ? own_keys[ROOK][0] ^ own_keys[ROOK][3] : own_keys[ROOK][56] ^ own_keys[ROOK][59];
+        key ^= own_keys[ROOK][home_square<Us>(0)] ^ own_keys[ROOK][home_square<Us>(3)];
         break;
     case kind_castling_king_side:
         key ^= own_keys[piece][from] ^ own_keys[piece][to];
-        key ^= own ? own_keys[ROOK][7] ^ own_keys[ROOK][5] : own_keys[ROOK][63] ^ own_keys[ROOK][61];
+        key ^= own_keys[ROOK][home_square<Us>(7)] ^ own_keys[ROOK][home_square<Us>(5)];
         break;
     case kind_en_passant:
         key ^= own_keys[piece][from] ^ own_keys[piece][to];
-        key ^= opp_keys[captured][own ? to - 8 : to + 8];
+        key ^= opp_keys[captured][static_cast<int>(to) - Side<Us>::forward];
         break;
     case kind_promotion_knight:
     case kind_promotion_bishop:

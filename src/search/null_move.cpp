@@ -25,7 +25,7 @@ inline PassState make_pass(SearchControl& control, Board& board) {
     if (board.en_passant_possible) key ^= en_passant_key_part(board.en_passant_file, board.en_passant_rank);
     board.key = key ^ side_key;
     board.en_passant_possible = board.en_passant_file = board.en_passant_rank = 0;
-    board.side_to_move = board.side_to_move == 0 ? 1 : 0;
+    board.side_to_move = opponent(board.side_to_move);
     return saved;
 }
 
@@ -36,12 +36,12 @@ inline void unmake_pass(SearchControl& control, Board& board, const PassState& s
     board.en_passant_file = saved.en_passant_file;
     board.en_passant_rank = saved.en_passant_rank;
     board.key = node_key;
-    board.side_to_move = board.side_to_move == 0 ? 1 : 0;
+    board.side_to_move = opponent(board.side_to_move);
 }
 
 }  // namespace
 
-template <uint8_t Us>
+template <Colour Us>
 int32_t null_move(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
                   uint32_t last_kind, bool pv_node, bool in_check, bool null_done, uint8_t child_ply,
                   uint64_t node_key) {
@@ -50,7 +50,7 @@ int32_t null_move(SearchState& state, Board& board, int32_t alpha, int32_t beta,
     const int32_t own = Score::own(alpha, beta), cut = Score::cut(alpha, beta);
     const PassState saved = make_pass(state.control, board);
     const Window reply = Score::past(own);
-    const int32_t s = search<opponent<Us>>(state, board, reply.alpha, reply.beta, static_cast<uint8_t>(limit - 4),
+    const int32_t s = search<opponent(Us)>(state, board, reply.alpha, reply.beta, static_cast<uint8_t>(limit - 4),
                                            child_ply, last_kind, false, false, true);
     unmake_pass(state.control, board, saved, node_key);
     if (!Score::reaches(s, cut)) return no_score;

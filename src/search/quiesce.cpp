@@ -24,10 +24,10 @@ inline void finish_line(PvTable& lines, bool raised, bool line_flag, int32_t bes
 
 // The capture search of colour Us. The recursion stays within this file; the search enters it
 // through quiesce<Us> below.
-template <uint8_t Us>
+template <Colour Us>
 int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t ply, bool line_flag) {
     using Score = ScoreSide<Us>;
-    constexpr uint8_t Them = opponent<Us>;
+    constexpr Colour Them = opponent(Us);
     int32_t& own = Score::own(alpha, beta);  // alpha for white, beta for black
     const int32_t cut = Score::cut(alpha, beta);
     const int32_t sp = static_score(board);

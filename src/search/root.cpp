@@ -42,10 +42,10 @@ void prepare_root_loop(SearchState& state, Board& board, MoveList& list, Board& 
 // flag set was cut off, and its score means nothing: it changes neither the best score, nor the
 // best move, nor the best line. When no move counted, the best line is left as the previous
 // iteration's and nothing is stored.
-template <uint8_t Us>
+template <Colour Us>
 RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8_t d) {
     using Score = ScoreSide<Us>;
-    constexpr uint8_t Them = opponent<Us>;
+    constexpr Colour Them = opponent(Us);
     RootIteration result{0, false, false, 0};
     bool& legal_found = result.legal_found;
     int32_t best = Score::worst;
@@ -69,7 +69,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
         legal_found = true;
         report_currmove(list.moves[i], move_number, d);
         set_current_move(state.lines, list.moves[i], 0);
-        update_hash_key(zobrist, Us, i, list.moves, board, undo);
+        update_hash_key<Us>(zobrist, list.moves[i], board, undo);
         state.path_keys[1] = board.key;
         uint8_t child_limit = d;
         const bool child_in_check = extend_if_in_check<Them>(board, d, child_limit);
@@ -136,7 +136,7 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
     MoveList root_list;
     generate_all_moves(root_list, board);
 
-    const uint8_t side = board.side_to_move == WHITE ? WHITE : BLACK;
+    const Colour side = board.side_to_move;
     bool mate_found = false, root_without_moves = false, any_counted = false;
     uint8_t first_legal = 0;
     for (int d = 1; d <= limits.max_depth; ++d) {
@@ -148,9 +148,8 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
         state.control.nodes = 0;
         read_clock(state.control.clock);
         state.control.clock.start = state.control.clock.now;
-        const RootIteration iteration = side == WHITE
-                                            ? root_moves<WHITE>(state, board, root_list, static_cast<uint8_t>(d))
-                                            : root_moves<BLACK>(state, board, root_list, static_cast<uint8_t>(d));
+        const RootIteration iteration = with_colour(
+            side, [&](auto us) { return root_moves<us()>(state, board, root_list, static_cast<uint8_t>(d)); });
         if (d == 1) first_legal = iteration.first_legal;
         root_without_moves = !iteration.legal_found;
         check_iteration(root, board);

@@ -19,7 +19,7 @@ struct Window {
     int32_t beta;
 };
 
-template <uint8_t Us>
+template <Colour Us>
 struct ScoreSide;
 
 template <>
@@ -55,13 +55,13 @@ struct ScoreSide<BLACK> {
 };
 
 // The score of the side to move being mated at ply (white's view): a loss for Us.
-template <uint8_t Us>
+template <Colour Us>
 constexpr int32_t mated_score(uint8_t ply) {
     return -ScoreSide<Us>::sign * (mate_score - mate_ply_step * ply);
 }
 
 // Whether a score, seen from the side to move at the root, is shown as a mate.
-inline bool shown_as_mate(int32_t score, uint8_t side) {
+inline bool shown_as_mate(int32_t score, Colour side) {
     const int32_t shown = side == WHITE ? score : -score;
     return shown > mate_shown_beyond || shown < -mate_shown_beyond;
 }

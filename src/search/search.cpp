@@ -29,11 +29,11 @@ inline bool at_horizon(uint8_t ply, uint8_t limit) { return ply >= limit || ply 
 
 // The node of colour Us. The recursion stays within this file, so the compiler sees every call of it;
 // the root and the null-move search enter through search<Us> below.
-template <uint8_t Us>
+template <Colour Us>
 int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
              uint32_t last_kind, bool pv_node, bool in_check, bool null_done) {
     using Score = ScoreSide<Us>;
-    constexpr uint8_t Them = opponent<Us>;
+    constexpr Colour Them = opponent(Us);
     int32_t best = Score::worst;
     const uint64_t node_key = board.key;
     if (state.control.stop) return 0;
@@ -89,7 +89,7 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
         ++state.control.nodes;
         legal_found = true;
         if (pv_node) state.lines.current.moves[ply] = list.moves[i];
-        update_hash_key(zobrist, Us, i, list.moves, board, undo);
+        update_hash_key<Us>(zobrist, list.moves[i], board, undo);
         prefetch_slot(hash_table, board.key);
         state.path_keys[ply + 1] = board.key;
         uint8_t child_limit = limit;

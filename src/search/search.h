@@ -15,12 +15,12 @@ constexpr int32_t static_margin[8] = {130, 130, 300, 300, 300, 300, 300, 300};
 // the position's score, from white's side. pv_node: the node is on the principal variation and
 // records its line; in_check: the side to move is in check; null_done: a null move was made
 // on the line above.
-template <uint8_t Us>
+template <Colour Us>
 int32_t search(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
                uint32_t last_kind, bool pv_node, bool in_check, bool null_done);
 
 // Null-move pruning: a score that ends the node, or no_score.
-template <uint8_t Us>
+template <Colour Us>
 int32_t null_move(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
                   uint32_t last_kind, bool pv_node, bool in_check, bool null_done, uint8_t child_ply,
                   uint64_t node_key);

@@ -41,7 +41,7 @@ struct SideClock {
     double inc;
 };
 
-SideClock clock_of(const SearchLimits& limits, uint8_t side) {
+SideClock clock_of(const SearchLimits& limits, Colour side) {
     return side == WHITE ? SideClock{limits.wtime, limits.winc} : SideClock{limits.btime, limits.binc};
 }
 
@@ -61,13 +61,13 @@ TimeBudget compute_time_budget(const Board& board, const SearchLimits& limits) {
     if (limits.infinite) return {50, -1.0};
     if (limits.movetime != -1.0) return {50, limits.movetime / 3};
     if ((limits.movestogo & 0xff) == 255 && limits.wtime == -1.0 && limits.btime == -1.0) return {0, -1.0};
-    const SideClock own = clock_of(limits, board.side_to_move == WHITE ? WHITE : BLACK);
+    const SideClock own = clock_of(limits, board.side_to_move);
     int moves_left = 80 - get_game_key_count(game_history) / 2;  // moves still to play, at least 20
     if (moves_left < 20) moves_left = 20;
     return {50, (own.inc + own.time / moves_left) / 3};
 }
 
-int64_t search_allowance(const SearchLimits& limits, uint8_t side) {
+int64_t search_allowance(const SearchLimits& limits, Colour side) {
     if (limits.infinite) return no_deadline;
     int64_t allowance = no_deadline;
     if (limits.movetime > 0) allowance = less_margin(to_micros(limits.movetime), movetime_margin_micros, 1);

@@ -78,4 +78,4 @@ constexpr int64_t increment_margin_micros = clock_margin_micros;
 // too; a clock time given as 0 or less with an increment I above 0 allows I less its margin (at
 // most three quarters of I). With both, the earlier one counts. An infinite search has none: only
 // stop ends it.
-int64_t search_allowance(const SearchLimits& limits, uint8_t side);
+int64_t search_allowance(const SearchLimits& limits, Colour side);

@@ -81,7 +81,7 @@ void go_command(GoRecord& record, Board& board, const char* line) {
         hash_table.age = 0;
     }
     hash_table.age = hash_table.age > 250 ? 1 : static_cast<uint8_t>(hash_table.age + 1);
-    const int64_t allowance = search_allowance(limits, board.side_to_move == WHITE ? WHITE : BLACK);
+    const int64_t allowance = search_allowance(limits, board.side_to_move);
     search_state.control.line_reader = line_during_search;
     iterative_deepening(search_state, board, limits, allowance == no_deadline ? no_deadline : line_read_at + allowance);
 }

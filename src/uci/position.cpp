@@ -18,7 +18,7 @@ static void place_piece(Board& board, char letter, int row, int column) {
     if (row > 7 || column > 7) return;  // off the board
     const int square = 56 - 8 * row + column;
     const Bitboard bit = Bitboard{1} << square;
-    for (const uint8_t colour : colours) {
+    for (const Colour colour : colours) {
         const char* found = std::strchr(letters[colour] + 1, letter);
         if (!found) continue;
         const int type = static_cast<int>(found - letters[colour]);
@@ -36,7 +36,7 @@ static bool is_piece_letter(char c) { return c != '\0' && std::strchr("PNBRQKpnb
 
 // A right stays only while the king and that rook of its colour stand on their home squares.
 static void keep_possible_castling(Board& board) {
-    for (const uint8_t colour : colours) {
+    for (const Colour colour : colours) {
         const uint8_t* types = board.type_on[colour];
         const int a = colour == WHITE ? 0 : 56;  // the colour's queen-side corner
         if (types[a + 4] != KING || types[a + 7] != ROOK) board.castling[colour][king_side] = 0;
@@ -56,7 +56,7 @@ static bool possible_en_passant(const Board& board, int file, int rank) {
     const int pawn = white_to_move ? target - 8 : target + 8;
     const Bitboard passed = (Bitboard{1} << target) | (Bitboard{1} << start);
     if (board.occupied & passed) return false;
-    return board.type_on[white_to_move ? BLACK : WHITE][pawn] == PAWN;
+    return board.type_on[opponent(board.side_to_move)][pawn] == PAWN;
 }
 
 void read_fen(Board& board, const char* text) {
@@ -95,15 +95,15 @@ void read_fen(Board& board, const char* text) {
     board.occupied = board.occupancy[WHITE] | board.occupancy[BLACK];
 
     while (*p == ' ') ++p;
-    if (*p == 'w') board.side_to_move = 1;
-    else if (*p == 'b') board.side_to_move = 0;
+    if (*p == 'w') board.side_to_move = WHITE;
+    else if (*p == 'b') board.side_to_move = BLACK;
 
     std::memset(board.castling, 0, sizeof board.castling);
     // One blank separates the side from the castling field; a text that ends first has no castling field.
     p = (*p == '\0' || p[1] == '\0') ? p + std::strlen(p) : p + 2;
     static const char castling_letters[2][2] = {{'q', 'k'}, {'Q', 'K'}};  // by colour and wing
     for (; *p != ' ' && *p != '\0'; ++p)
-        for (const uint8_t colour : colours)
+        for (const Colour colour : colours)
             for (int wing = 0; wing < 2; ++wing)
                 if (*p == castling_letters[colour][wing]) board.castling[colour][wing] = 1;
     keep_possible_castling(board);
@@ -167,8 +167,7 @@ void move_from_text(Board& board, const char* text) {
         return;
     }
     MoveUndo undo;
-    if (board.side_to_move == WHITE) make_move<WHITE>(board, list.moves[chosen], undo);
-    else make_move<BLACK>(board, list.moves[chosen], undo);
+    with_colour(board.side_to_move, [&](auto us) { make_move<us()>(board, list.moves[chosen], undo); });
 }
 
 void position_command(Board& board, const char* line) {

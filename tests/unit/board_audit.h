@@ -28,7 +28,7 @@ inline std::string board_audit(const Board& b, bool kings_in_place = true) {
     Board full = b;
     recount_material(full);
     compute_hash_key(zobrist, full);
-    for (const uint8_t c : colours) {
+    for (const Colour c : colours) {
         const char* name = c == WHITE ? "white" : "black";
         Bitboard all = 0;
         for (int t = 0; t < 7; ++t) all |= b.pieces[c][t];
@@ -88,14 +88,14 @@ inline std::string walk_moves(Board& board, int depth, uint64_t& made, bool king
                               const std::string& line = "") {
     MoveList list;
     generate_all_moves(list, board);
-    const uint8_t mover = board.side_to_move;
+    const Colour mover = board.side_to_move;
     for (uint8_t i = 0; i < list.count; ++i) {
         const Board before = board;
         const std::string here = line + move_text(list.moves[i]) + " ";
         MoveUndo undo;
         make_for(mover, board, list.moves[i], undo);
         ++made;
-        update_hash_key(zobrist, mover, i, list.moves, board, undo);
+        update_key_for(mover, board, list.moves[i], undo);
         const bool kings = kings_in_place && move_captured(list.moves[i]) != KING;
         std::string fault = board_audit(board, kings);
         if (!fault.empty()) return "after " + here + ": " + fault;

@@ -23,18 +23,21 @@ inline std::string board_differences(const Board& a, const Board& b) {
 }
 
 // Make, take-back and the attack test on the mover's king for a colour known only at run time.
-inline void make_for(uint8_t mover, Board& board, Move m, MoveUndo& undo) {
-    if (mover == WHITE) make_move<WHITE>(board, m, undo);
-    else make_move<BLACK>(board, m, undo);
+inline void make_for(Colour mover, Board& board, Move m, MoveUndo& undo) {
+    with_colour(mover, [&](auto us) { make_move<us()>(board, m, undo); });
 }
 
-inline void unmake_for(uint8_t mover, Board& board, Move m, const MoveUndo& undo) {
-    if (mover == WHITE) unmake_move<WHITE>(board, m, undo);
-    else unmake_move<BLACK>(board, m, undo);
+inline void unmake_for(Colour mover, Board& board, Move m, const MoveUndo& undo) {
+    with_colour(mover, [&](auto us) { unmake_move<us()>(board, m, undo); });
 }
 
-inline uint8_t king_attacked_for(uint8_t colour, const Board& board) {
-    return colour == WHITE ? king_attacked<WHITE>(board) : king_attacked<BLACK>(board);
+inline uint8_t king_attacked_for(Colour colour, const Board& board) {
+    return with_colour(colour, [&](auto us) { return king_attacked<us()>(board); });
+}
+
+// The key update after `mover` made m.
+inline void update_key_for(Colour mover, Board& board, Move m, const MoveUndo& undo) {
+    with_colour(mover, [&](auto us) { update_hash_key<us()>(zobrist, m, board, undo); });
 }
 
 // Index of the first entry named `name` ("e2e4"), restricted to one kind when kind is non-zero;
@@ -51,7 +54,7 @@ struct MovePlayer {
     MoveList list{};
     MoveUndo undo{};
     uint8_t index = 0;
-    uint8_t mover = WHITE;
+    Colour mover = WHITE;
 
     // Generates the moves of the side to move and makes the one named; false if it is not listed.
     bool make(Board& board, const std::string& name, uint32_t kind = 0) {

@@ -62,7 +62,7 @@ TEST_F(CheckBoard, EveryByteOfEveryFieldIsCompared) {
 TEST_F(CheckBoard, EveryDifferenceIsReportedInOrder) {
     board.occupied ^= 1;
     board.occupancy[BLACK] ^= 1;
-    board.side_to_move = 0;
+    board.side_to_move = BLACK;
     board.en_passant_possible = 1;
     board.en_passant_file = 4;
     board.en_passant_rank = 2;

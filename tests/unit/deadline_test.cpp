@@ -103,7 +103,7 @@ SearchLimits limits_of(const std::string& line) {
 TEST(Deadline, AllowanceOfEachLimit) {
     struct Case {
         const char* line;
-        uint8_t side;
+        Colour side;
         int64_t micros;
     };
     const Case cases[] = {

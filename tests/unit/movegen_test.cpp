@@ -22,13 +22,12 @@ MoveList all_moves(const char* fen) {
 // default).
 MoveList captures_of(const Board& b, Bitboard targets) {
     MoveList list;
-    if (b.side_to_move == WHITE) generate_captures<WHITE>(list, b, targets);
-    else generate_captures<BLACK>(list, b, targets);
+    with_colour(b.side_to_move, [&](auto us) { generate_captures<us()>(list, b, targets); });
     return list;
 }
 
 MoveList captures_of(const Board& b) {
-    return captures_of(b, b.side_to_move == WHITE ? b.occupancy[BLACK] : b.occupancy[WHITE]);
+    return captures_of(b, b.occupancy[opponent(b.side_to_move)]);
 }
 
 // The names of the entries whose moving piece is `piece`, in list order.
@@ -134,8 +133,7 @@ TEST(QuietGeneration, PawnPushes) {
         const Board b = board_from_fen(c.fen);
         MoveList list;
         list.capture_count = list.count = 0;  // only the quiet generator's moves
-        if (b.side_to_move == WHITE) generate_quiet<WHITE>(list, b);
-        else generate_quiet<BLACK>(list, b);
+        with_colour(b.side_to_move, [&](auto us) { generate_quiet<us()>(list, b); });
         EXPECT_EQ(names_of_piece(list, PAWN), c.expected) << c.fen;
     }
 }
@@ -414,8 +412,8 @@ TEST(CaptureGeneration, PartOfTheTargetsKeepsTheirMovesInOrder) {
     };
     for (const char* fen : fens) {
         const Board b = board_from_fen(fen);
-        const Bitboard* enemy = b.side_to_move == WHITE ? b.pieces[BLACK] : b.pieces[WHITE];
-        const Bitboard all = b.side_to_move == WHITE ? b.occupancy[BLACK] : b.occupancy[WHITE];
+        const Bitboard* enemy = b.pieces[opponent(b.side_to_move)];
+        const Bitboard all = b.occupancy[opponent(b.side_to_move)];
         const MoveList full = captures_of(b);
         // The sets the capture search passes: without pawns, then without minor pieces, then without rooks.
         const Bitboard sets[] = {all & ~enemy[PAWN], all & ~(enemy[PAWN] | enemy[KNIGHT] | enemy[BISHOP]),

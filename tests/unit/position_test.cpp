@@ -347,8 +347,8 @@ TEST(ReadFen, FieldsFarIntoALongTextAreRead) {
 TEST(ReadFen, MissingFields) {
     struct Case {
         const char* text;
-        uint8_t colour_before;
-        uint8_t colour_after;
+        Colour colour_before;
+        Colour colour_after;
         int castling_rights;
         uint8_t en_passant;
     };
@@ -368,7 +368,7 @@ TEST(ReadFen, MissingFields) {
         g.board = Board{};
         // Fields of an earlier position that the reader must overwrite or keep.
         g.board.side_to_move = c.colour_before;
-        g.board.castling[WHITE][king_side] = g.board.castling[WHITE][queen_side] = g.board.castling[BLACK][king_side] = g.board.castling[BLACK][queen_side] = 1;
+        std::memset(g.board.castling, 1, sizeof g.board.castling);
         g.board.en_passant_possible = 1;
         g.board.en_passant_file = 3;
         g.board.en_passant_rank = 5;

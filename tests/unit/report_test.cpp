@@ -88,26 +88,26 @@ TEST(Report, MoveSuffixOfEachPrinter) {
 TEST(Report, ScoreFromTheSideToMove) {
     struct Case {
         int32_t score;
-        uint8_t side;
+        Colour side;
         uint8_t length;
         const char* text;
     };
     const Case cases[] = {
-        {35, 1, 5, " score cp 35"},
-        {-35, 1, 5, " score cp -35"},
-        {-35, 0, 5, " score cp 35"},
-        {35, 0, 5, " score cp -35"},
-        {0, 0, 0, " score cp 0"},
-        {1000000 - 1000, 1, 1, " score mate 1"},
-        {-(1000000 - 3 * 1000), 1, 3, " score mate -3"},
-        {-(1000000 - 1000), 0, 1, " score mate 1"},
-        {1000000 - 3 * 1000, 0, 3, " score mate -3"},
-        {900000, 1, 4, " score cp 900000"},
-        {900001, 1, 4, " score mate 4"},
-        {-900000, 1, 4, " score cp -900000"},
-        {-900001, 1, 4, " score mate -4"},
-        {-900001, 0, 2, " score mate 2"},
-        {1000000, 1, 0, " score mate 0"},
+        {35, WHITE, 5, " score cp 35"},
+        {-35, WHITE, 5, " score cp -35"},
+        {-35, BLACK, 5, " score cp 35"},
+        {35, BLACK, 5, " score cp -35"},
+        {0, BLACK, 0, " score cp 0"},
+        {1000000 - 1000, WHITE, 1, " score mate 1"},
+        {-(1000000 - 3 * 1000), WHITE, 3, " score mate -3"},
+        {-(1000000 - 1000), BLACK, 1, " score mate 1"},
+        {1000000 - 3 * 1000, BLACK, 3, " score mate -3"},
+        {900000, WHITE, 4, " score cp 900000"},
+        {900001, WHITE, 4, " score mate 4"},
+        {-900000, WHITE, 4, " score cp -900000"},
+        {-900001, WHITE, 4, " score mate -4"},
+        {-900001, BLACK, 2, " score mate 2"},
+        {1000000, WHITE, 0, " score mate 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -138,17 +138,17 @@ TEST(Report, PerMoveLineAndItsEmptyLines) {
         line_of({quiet("e2", "e4"), quiet("e7", "e5"), quiet("g1", "f3"), quiet("b8", "c6"), quiet("f1", "b5")}, 35);
     const std::string info = "info  depth 5 seldepth 5 score cp 35 nodes 7 pv e2e4  e7e5  g1f3  b8c6  f1b5  \n";
 
-    EXPECT_EQ(printed([&] { report_line(table, 1, line, 7, 5, 35); }), info);
+    EXPECT_EQ(printed([&] { report_line(table, WHITE, line, 7, 5, 35); }), info);
     EXPECT_EQ(table.last_score, 35);
     EXPECT_EQ(table.last_depth, 5);
     // Two moves that leave the best score unchanged: two empty lines, no info line.
     EXPECT_EQ(printed([&] {
-                  report_line(table, 1, line, 8, 5, 35);
-                  report_line(table, 1, line, 9, 5, 35);
+                  report_line(table, WHITE, line, 8, 5, 35);
+                  report_line(table, WHITE, line, 9, 5, 35);
               }),
               "\n\n");
     // Same score at the next depth: an empty line, then the info line.
-    EXPECT_EQ(printed([&] { report_line(table, 1, line, 1, 6, 35); }),
+    EXPECT_EQ(printed([&] { report_line(table, WHITE, line, 1, 6, 35); }),
               "\ninfo  depth 6 seldepth 5 score cp 35 nodes 1 pv e2e4  e7e5  g1f3  b8c6  f1b5  \n");
     EXPECT_EQ(table.last_depth, 6);
 }
@@ -157,15 +157,15 @@ TEST(Report, PerMoveLineOfAFreshTable) {
     // The last score and depth start at 0: a first report with score 0 repeats them.
     ReportMemory table{};
     const PvLine line = line_of({quiet("b1", "a3")}, 0);
-    EXPECT_EQ(printed([&] { report_line(table, 1, line, 1, 0, 0); }), "\n");
-    EXPECT_EQ(printed([&] { report_line(table, 1, line, 1, 1, 0); }),
+    EXPECT_EQ(printed([&] { report_line(table, WHITE, line, 1, 0, 0); }), "\n");
+    EXPECT_EQ(printed([&] { report_line(table, WHITE, line, 1, 1, 0); }),
               "\ninfo  depth 1 seldepth 1 score cp 0 nodes 1 pv b1a3  \n");
 }
 
 TEST(Report, PerMoveLineVariants) {
     struct Case {
         const char* name;
-        uint8_t side;
+        Colour side;
         PvLine line;
         uint64_t nodes;
         uint8_t depth;
@@ -174,24 +174,24 @@ TEST(Report, PerMoveLineVariants) {
     };
     const Move e2e4 = quiet("e2", "e4");
     const Case cases[] = {
-        {"black to move", 0, line_of({quiet("g8", "f6"), quiet("b1", "c3")}, -35), 3, 2, -35,
+        {"black to move", BLACK, line_of({quiet("g8", "f6"), quiet("b1", "c3")}, -35), 3, 2, -35,
          "info  depth 2 seldepth 2 score cp 35 nodes 3 pv g8f6  b1c3  \n"},
-        {"negated line score passes", 1, line_of({e2e4}, 35), 2, 3, -35,
+        {"negated line score passes", WHITE, line_of({e2e4}, 35), 2, 3, -35,
          "info  depth 3 seldepth 1 score cp -35 nodes 2 pv e2e4  \n"},
-        {"squares equal modulo 2^32", 1, line_of({e2e4}, 0), 1, 2, 65536,
+        {"squares equal modulo 2^32", WHITE, line_of({e2e4}, 0), 1, 2, 65536,
          "info  depth 2 seldepth 1 score cp 65536 nodes 1 pv e2e4  \n"},
-        {"mate with a promotion", 1, line_of({move_of("e7", "e8", kind_promotion_queen)}, 999000), 4, 1, 999000,
+        {"mate with a promotion", WHITE, line_of({move_of("e7", "e8", kind_promotion_queen)}, 999000), 4, 1, 999000,
          "info  depth 1 seldepth 1 score mate 1 nodes 4 pv e7e8q \n"},
-        {"en passant and capturing promotion", 0,
+        {"en passant and capturing promotion", BLACK,
          line_of({move_of("e4", "d3", kind_en_passant), move_of("c2", "d3", kind_capture, PAWN, PAWN),
                   move_of("b2", "a1", kind_capture_promotion_knight, PAWN, ROOK)},
                  -12),
          5, 3, -12, "info  depth 3 seldepth 3 score cp 12 nodes 5 pv e4d3 c2d3  b2a1n \n"},
-        {"nodes as a signed 32-bit number", 1, line_of({e2e4}, 20), (uint64_t{1} << 32) + 5, 4, 20,
+        {"nodes as a signed 32-bit number", WHITE, line_of({e2e4}, 20), (uint64_t{1} << 32) + 5, 4, 20,
          "info  depth 4 seldepth 1 score cp 20 nodes 5 pv e2e4  \n"},
-        {"nodes past 2^31", 1, line_of({e2e4}, 21), uint64_t{1} << 31, 4, 21,
+        {"nodes past 2^31", WHITE, line_of({e2e4}, 21), uint64_t{1} << 31, 4, 21,
          "info  depth 4 seldepth 1 score cp 21 nodes -2147483648 pv e2e4  \n"},
-        {"score and line disagree", 1, line_of({e2e4}, 35), 3, 5, 40,
+        {"score and line disagree", WHITE, line_of({e2e4}, 35), 3, 5, 40,
          "info  depth 5 seldepth 1 score cp 40 nodes 3\nERROR LINE \n value = 40\n p_PV_best_point.score_move = 35\n"
          "**********************\n  \n\n"},
     };
@@ -208,7 +208,7 @@ TEST(Report, PerMoveLineVariants) {
 TEST(Report, IterationLine) {
     struct Case {
         const char* name;
-        uint8_t side;
+        Colour side;
         PvLine best;
         uint8_t depth;
         int32_t score;
@@ -218,16 +218,16 @@ TEST(Report, IterationLine) {
     };
     const Case cases[] = {
         // 0.004 s count as 0.01 s.
-        {"time floor", 1, line_of({quiet("b1", "c3"), quiet("b8", "c6")}, 0), 3, 12, 1000,
+        {"time floor", WHITE, line_of({quiet("b1", "c3"), quiet("b8", "c6")}, 0), 3, 12, 1000,
          elapsed_seconds(SearchClock{0, 4000}),
          "info  nps 100000 depth 3 seldepth 2 score cp 12 nodes 1000 pv b1c3 b8c6 \n"},
-        {"nps truncated", 1, line_of({quiet("b1", "c3")}, 0), 5, 0, 1000, 0.3,
+        {"nps truncated", WHITE, line_of({quiet("b1", "c3")}, 0), 5, 0, 1000, 0.3,
          "info  nps 3333 depth 5 seldepth 1 score cp 0 nodes 1000 pv b1c3 \n"},
-        {"nps truncated again", 0, line_of({quiet("g8", "f6")}, 0), 1, -35, 7, 2.0,
+        {"nps truncated again", BLACK, line_of({quiet("g8", "f6")}, 0), 1, -35, 7, 2.0,
          "info  nps 3 depth 1 seldepth 1 score cp 35 nodes 7 pv g8f6 \n"},
-        {"mated in two plies", 1, line_of({quiet("e1", "d1"), move_of("e7", "d8", kind_capture_promotion_queen)}, 0),
+        {"mated in two plies", WHITE, line_of({quiet("e1", "d1"), move_of("e7", "d8", kind_capture_promotion_queen)}, 0),
          2, -(1000000 - 2000), 40, 1.0, "info  nps 40 depth 2 seldepth 2 score mate -2 nodes 40 pv e1d1 e7d8q \n"},
-        {"no legal move", 0, line_of({}, 0), 1, 0, 0, 0.01, "info  nps 0 depth 1 seldepth 0 score cp 0 nodes 0 pv \n"},
+        {"no legal move", BLACK, line_of({}, 0), 1, 0, 0, 0.01, "info  nps 0 depth 1 seldepth 0 score cp 0 nodes 0 pv \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,7 +38,7 @@ inline const std::vector<BoardField>& board_fields() {
         };
         const auto colour_name = [](int colour) { return std::string(colour == WHITE ? "[white]" : "[black]"); };
         add("occupied", offsetof(Board, occupied), sizeof(Bitboard));
-        for (const uint8_t c : colours) {
+        for (const Colour c : colours) {
             add("occupancy" + colour_name(c), offsetof(Board, occupancy) + c * sizeof(Bitboard), sizeof(Bitboard));
             for (int t = 0; t < 7; ++t)
                 add("pieces" + colour_name(c) + "[" + std::to_string(t) + "]",

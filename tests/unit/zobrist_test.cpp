@@ -11,7 +11,7 @@ namespace {
 
 const char* const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-uint64_t piece_key(uint8_t colour, uint8_t piece, const char* square) {
+uint64_t piece_key(Colour colour, uint8_t piece, const char* square) {
     return zobrist.piece_keys[colour][piece][sq(square)];
 }
 
@@ -88,7 +88,8 @@ TEST(Zobrist, FullKeyComponents) {
 TEST(Zobrist, IncrementalUpdateOfEveryMoveKind) {
     ensure_keys();
     struct PieceKey {
-        uint8_t colour, piece;
+        Colour colour;
+        uint8_t piece;
         const char* square;
     };
     struct Case {
@@ -145,10 +146,10 @@ TEST(Zobrist, IncrementalUpdateOfEveryMoveKind) {
     for (const Case& c : cases) {
         Board board = board_from_fen(c.fen);
         const uint64_t before = board.key;
-        const uint8_t mover = board.side_to_move;
+        const Colour mover = board.side_to_move;
         MovePlayer player;
         ASSERT_TRUE(player.make(board, c.move, c.kind)) << c.what;
-        update_hash_key(zobrist, mover, player.index, player.list.moves, board, player.undo);
+        update_key_for(mover, board, player.move(), player.undo);
 
         uint64_t expected = side_key ^ c.fields;
         for (const PieceKey& p : c.pieces) expected ^= piece_key(p.colour, p.piece, p.square);
@@ -169,9 +170,9 @@ TEST(Zobrist, IncrementalKeyFollowsAGame) {
                                  "f1c4", "e8g8", "e1g1", "b8c6", "d2d4", "a7a5"};
     for (const char* name : moves) {
         MovePlayer player;
-        const uint8_t mover = board.side_to_move;
+        const Colour mover = board.side_to_move;
         ASSERT_TRUE(player.make(board, name)) << name;
-        update_hash_key(zobrist, mover, player.index, player.list.moves, board, player.undo);
+        update_key_for(mover, board, player.move(), player.undo);
         Board full = board;
         compute_hash_key(zobrist, full);
         EXPECT_EQ(board.key, full.key) << "after " << name;
