@@ -31,14 +31,14 @@ static void bring_to(MoveList& list, Move move, int position) {
     }
 }
 
-void killers_to_front(const Killers& k, MoveList& list, uint8_t ply, uint8_t start) {
+void killers_to_front(const Killers& k, MoveList& list, int ply, int start) {
     const Move k1 = k.first[ply], k2 = k.second[ply];
     // An empty slot (0) matches no move.
     if (k1) bring_to(list, k1, start);
     if (k2) bring_to(list, k2, start + 1);
 }
 
-void update_killers(Killers& k, Move move, uint8_t ply) {
+void update_killers(Killers& k, Move move, int ply) {
     if (k.first[ply] == move) return;
     k.second[ply] = k.first[ply];
     k.first[ply] = move;

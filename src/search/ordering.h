@@ -11,6 +11,6 @@ struct Killers {
 
 // Exchange sort of the capture head of the list, largest key first.
 void sort_captures(MoveList& list);
-void killers_to_front(const Killers& killers, MoveList& list, uint8_t ply, uint8_t start);
-void update_killers(Killers& killers, Move move, uint8_t ply);
+void killers_to_front(const Killers& killers, MoveList& list, int ply, int start);
+void update_killers(Killers& killers, Move move, int ply);
 void clear_killers(Killers& killers);

@@ -6,10 +6,10 @@ static void copy_line(PvLine& to, const PvLine& from) {
     to.length = from.length;
 }
 
-void record_line(PvTable& table, int32_t score, uint8_t ply) {
+void record_line(PvTable& table, int32_t score, int ply) {
     for (int i = 0; i < ply; ++i) table.best.moves[i] = table.current.moves[i];
     table.best.score_move = score;
-    table.best.length = ply;
+    table.best.length = static_cast<uint8_t>(ply);
 }
 
 void save_best_line(const PvTable& table, PvLine& line) { copy_line(line, table.best); }

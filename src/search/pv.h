@@ -18,7 +18,7 @@ struct PvTable {
 };
 
 // best = current.moves[0 .. ply - 1] with the given score.
-void record_line(PvTable& table, int32_t score, uint8_t ply);
+void record_line(PvTable& table, int32_t score, int ply);
 void save_best_line(const PvTable& table, PvLine& line);
 void restore_best_line(PvTable& table, const PvLine& line);
 void set_current_move(PvTable& table, Move move, uint8_t ply);

@@ -15,7 +15,7 @@ constexpr int32_t minor_margin = 500;
 constexpr int32_t rook_margin = 700;
 
 // A node that raised its bound either keeps the stand-pat line or puts back its best capture's line.
-inline void finish_line(PvTable& lines, bool raised, bool line_flag, int32_t best, int32_t initial_best, uint8_t ply,
+inline void finish_line(PvTable& lines, bool raised, bool line_flag, int32_t best, int32_t initial_best, int ply,
                         const PvLine& own_line) {
     if (!raised || !line_flag) return;
     if (best == initial_best) record_line(lines, best, ply);
@@ -25,7 +25,7 @@ inline void finish_line(PvTable& lines, bool raised, bool line_flag, int32_t bes
 // The capture search of colour Us. The recursion stays within this file; the search enters it
 // through quiesce<Us> below.
 template <Colour Us>
-int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t ply, bool line_flag) {
+int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t beta, int ply, bool line_flag) {
     using Score = ScoreSide<Us>;
     constexpr Colour Them = opponent(Us);
     int32_t& own = Score::own(alpha, beta);  // alpha for white, beta for black
@@ -64,7 +64,7 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
     sort_captures(list);
 
     MoveUndo undo;
-    for (uint8_t i = 0; i < list.capture_count; ++i) {
+    for (int i = 0; i < list.capture_count; ++i) {
         const Move move = list.moves[i];
         make_move<Us>(board, move, undo);
         if (line_flag) state.lines.current.moves[ply] = move;
@@ -74,7 +74,7 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
             if (line_flag) record_line(state.lines, score, ply);
             return score;
         }
-        const int32_t score = capture_search<Them>(state, board, alpha, beta, static_cast<uint8_t>(ply + 1), line_flag);
+        const int32_t score = capture_search<Them>(state, board, alpha, beta, ply + 1, line_flag);
         unmake_move<Us>(board, move, undo);
         if (Score::better(score, best)) {
             if (Score::better(score, own)) {
@@ -95,11 +95,11 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
 // Explicit specializations rather than instantiations: ordinary functions, which the link-time
 // optimiser specializes for the constant arguments of their calls as it does any other.
 template <>
-int32_t quiesce<WHITE>(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t ply, bool line_flag) {
+int32_t quiesce<WHITE>(SearchState& state, Board& board, int32_t alpha, int32_t beta, int ply, bool line_flag) {
     return capture_search<WHITE>(state, board, alpha, beta, ply, line_flag);
 }
 
 template <>
-int32_t quiesce<BLACK>(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t ply, bool line_flag) {
+int32_t quiesce<BLACK>(SearchState& state, Board& board, int32_t alpha, int32_t beta, int ply, bool line_flag) {
     return capture_search<BLACK>(state, board, alpha, beta, ply, line_flag);
 }

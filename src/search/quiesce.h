@@ -11,4 +11,4 @@
 // The capture search of a node of colour Us at the horizon, with the window (alpha, beta), from
 // white's side. line_flag: record the line of the returned score in the principal variation.
 template <Colour Us>
-int32_t quiesce(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t ply, bool line_flag);
+int32_t quiesce(SearchState& state, Board& board, int32_t alpha, int32_t beta, int ply, bool line_flag);

@@ -1,6 +1,6 @@
 #include "search/repetition.h"
 
-bool is_repetition(const GameHistory& history, const uint64_t* path_keys, uint8_t ply) {
+bool is_repetition(const GameHistory& history, const uint64_t* path_keys, int ply) {
     const uint64_t key = path_keys[ply];
     if (ply <= 3) {
         const int n = history.game_key_count + ply;

@@ -6,4 +6,4 @@
 
 #include "hash/game_history.h"
 
-bool is_repetition(const GameHistory& history, const uint64_t* path_keys, uint8_t ply);
+bool is_repetition(const GameHistory& history, const uint64_t* path_keys, int ply);

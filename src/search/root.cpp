@@ -75,7 +75,8 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
         const bool child_in_check = extend_if_in_check<Them>(board, d, child_limit);
         const uint32_t kind = move_kind(list.moves[i]);
         const auto reply = [&](Window w, bool pv) {
-            return search<Them>(state, board, w.alpha, w.beta, child_limit, 1, kind, pv, child_in_check, false);
+            return search<Them>(state, board, w,
+                                Node{child_limit, 1, kind, uint8_t(flag_if(pv, pv_node) | flag_if(child_in_check, in_check))});
         };
         int32_t s;
         if (i == 0) {

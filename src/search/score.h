@@ -56,7 +56,7 @@ struct ScoreSide<BLACK> {
 
 // The score of the side to move being mated at ply (white's view): a loss for Us.
 template <Colour Us>
-constexpr int32_t mated_score(uint8_t ply) {
+constexpr int32_t mated_score(int ply) {
     return -ScoreSide<Us>::sign * (mate_score - mate_ply_step * ply);
 }
 

@@ -1,3 +1,7 @@
+// The interior nodes of the search: the node of one colour looks at the horizon, repetition, the
+// stored score, the static cutoff and the null move before it generates its moves, then searches
+// them in order (the first of a principal-variation node with the full window, the others with a
+// null window first, late quiet moves one ply shallower first) and stores what it found.
 #include "search/search.h"
 
 #include "board/attacks.h"
@@ -16,7 +20,7 @@
 namespace {
 
 // Captures by key, then the killers (behind the best capture when there is one), then the stored move first.
-inline void order_moves(const Killers& killers, MoveList& list, uint8_t ply, uint64_t key) {
+inline void order_moves(const Killers& killers, MoveList& list, int ply, uint64_t key) {
     sort_captures(list);
     const uint8_t start = (list.capture_count > 0 && list.sort_keys[0] >= 0) ? 1 : 0;
     killers_to_front(killers, list, ply, start);
@@ -25,37 +29,101 @@ inline void order_moves(const Killers& killers, MoveList& list, uint8_t ply, uin
 }
 
 // The horizon, or the last ply the line arrays hold.
-inline bool at_horizon(uint8_t ply, uint8_t limit) { return ply >= limit || ply >= max_ply; }
+inline bool at_horizon(int ply, int limit) { return ply >= limit || ply >= max_ply; }
 
-// The node of colour Us. The recursion stays within this file, so the compiler sees every call of it;
-// the root and the null-move search enter through search<Us> below.
 template <Colour Us>
-int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-             uint32_t last_kind, bool pv_node, bool in_check, bool null_done) {
+int32_t alpha_beta(SearchState& state, Board& board, Window window, Node node);
+
+// ---- Null move -------------------------------------------------------------------------------
+// The side to move passes; if the opponent, moving twice, still cannot get past the node's bound,
+// the node fails high. With six or more plies left a shallower search of the node itself must
+// confirm it.
+
+inline bool null_move_allowed(const SearchControl& control, const Node& node) {
+    return control.null_move_enabled && !node.has(after_null) && node.limit > 4 && node.limit - node.ply >= 2 &&
+           !node.has(pv_node) && node.last_kind != kind_capture && !node.has(in_check);
+}
+
+struct PassState {
+    uint8_t en_passant_possible, en_passant_file, en_passant_rank;
+    uint64_t nodes;
+};
+
+// Hands the move to the opponent: the en passant part leaves the key, the side key flips.
+inline PassState make_pass(SearchControl& control, Board& board) {
+    const PassState saved{board.en_passant_possible, board.en_passant_file, board.en_passant_rank, control.nodes};
+    uint64_t key = board.key;
+    if (board.en_passant_possible) key ^= en_passant_key_part(board.en_passant_file, board.en_passant_rank);
+    board.key = key ^ side_key;
+    board.en_passant_possible = board.en_passant_file = board.en_passant_rank = 0;
+    board.side_to_move = opponent(board.side_to_move);
+    return saved;
+}
+
+// The nodes of the null-move search are not counted.
+inline void unmake_pass(SearchControl& control, Board& board, const PassState& saved, uint64_t node_key) {
+    control.nodes = saved.nodes;
+    board.en_passant_possible = saved.en_passant_possible;
+    board.en_passant_file = saved.en_passant_file;
+    board.en_passant_rank = saved.en_passant_rank;
+    board.key = node_key;
+    board.side_to_move = opponent(board.side_to_move);
+}
+
+template <Colour Us>
+int32_t try_null_move(SearchState& state, Board& board, Window window, const Node node) {
+    using Score = ScoreSide<Us>;
+    if (!null_move_allowed(state.control, node)) return no_score;
+    const int32_t own = Score::own(window.alpha, window.beta), cut = Score::cut(window.alpha, window.beta);
+    const uint64_t node_key = board.key;
+    const PassState saved = make_pass(state.control, board);
+    const int32_t s =
+        alpha_beta<opponent(Us)>(state, board, Score::past(own), Node{node.limit - 4, node.ply + 1, node.last_kind, after_null});
+    unmake_pass(state.control, board, saved, node_key);
+    if (!Score::reaches(s, cut)) return no_score;
+    if (node.limit - node.ply < 6) return cut;
+    const int32_t v =
+        alpha_beta<Us>(state, board, Score::reaching(cut), Node{node.limit - 5, node.ply, node.last_kind, after_null});
+    return Score::reaches(v, cut) ? cut : no_score;
+}
+
+// ---- The node --------------------------------------------------------------------------------
+// The node of colour Us. The recursion stays within this file, so the compiler sees every call of
+// it; the root and the tests enter through search<Us> below.
+template <Colour Us>
+int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node node) {
     using Score = ScoreSide<Us>;
     constexpr Colour Them = opponent(Us);
+    const int limit = node.limit, ply = node.ply;
+    const bool pv = node.has(pv_node), checked = node.has(in_check);
     int32_t best = Score::worst;
     const uint64_t node_key = board.key;
+
+    // Stop, horizon, repetition.
     if (state.control.stop) return 0;
     if (at_horizon(ply, limit)) {
         poll_step(state.control);
-        return quiesce<Us>(state, board, alpha, beta, ply, pv_node);
+        return quiesce<Us>(state, board, window.alpha, window.beta, ply, pv);
     }
     if (is_repetition(game_history, state.path_keys, ply)) {
-        if (pv_node) record_line(state.lines, 0, ply);
+        if (pv) record_line(state.lines, 0, ply);
         return 0;
     }
+
     // own: the bound this side raises (alpha for white, beta for black); cut: the other one,
     // which a score of this side must reach to end the node.
-    int32_t& own = Score::own(alpha, beta);
-    const int32_t cut = Score::cut(alpha, beta);
-    if (!pv_node) {
-        const int32_t stored = probe_score<Us>(hash_table, node_key, ply, limit, alpha, beta);
+    int32_t& own = Score::own(window.alpha, window.beta);
+    const int32_t cut = Score::cut(window.alpha, window.beta);
+
+    // The stored score and the static cutoff, off the principal variation.
+    if (!pv) {
+        const int32_t stored = probe_score<Us>(hash_table, node_key, static_cast<uint8_t>(ply),
+                                               static_cast<uint8_t>(limit), window.alpha, window.beta);
         if (stored != no_score) return stored;
         const int d = limit - ply;
-        if (d < 5 && !in_check) {
-            // The static cutoff: material alone is past the other bound by the margin, and so is
-            // the whole evaluation by a second margin.
+        if (d < 5 && !checked) {
+            // Material alone is past the other bound by the margin, and so is the whole
+            // evaluation by a second margin.
             const int32_t margin = static_margin[d];
             const int32_t diff = material_balance(board);
             if (Score::reaches(diff - Score::sign * margin, cut)) {
@@ -64,23 +132,26 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
             }
         }
     }
-    const int32_t null_score = null_move<Us>(state, board, alpha, beta, limit, ply, last_kind, pv_node, in_check,
-                                             null_done, static_cast<uint8_t>(ply + 1), node_key);
+
+    // The null move.
+    const int32_t null_score = try_null_move<Us>(state, board, window, node);
     if (null_score != no_score) return null_score;
 
+    // The moves, in order.
     MoveList list;
     generate_moves<Us>(list, board);
     order_moves(state.killers, list, ply, node_key);
-    const uint8_t late = static_cast<uint8_t>(list.capture_count + 2);
+    const int late = list.capture_count + 2;
 
     PvLine own_line;
     own_line.length = 0;
     MoveUndo undo;
     bool legal_found = false, improved = false;
-    uint8_t best_index = 0, improved_index = 0;
-    // Only moves that can expose the king get the attack test (in_check is the king's state here).
-    const Bitboard exposing = in_check ? ~Bitboard{0} : exposing_lines<Us>(board);
-    for (uint8_t i = 0; i < list.count; ++i) {
+    int best_index = 0, improved_index = 0;
+    // Only moves that can expose the king get the attack test (checked is the king's state here).
+    const Bitboard exposing = checked ? ~Bitboard{0} : exposing_lines<Us>(board);
+    for (int i = 0; i < list.count; ++i) {
+        // Make the move; an illegal one is taken back at once.
         make_move<Us>(board, list.moves[i], undo);
         if (may_expose_king(exposing, list.moves[i]) && king_attacked<Us>(board)) {
             unmake_move<Us>(board, list.moves[i], undo);
@@ -88,31 +159,34 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
         }
         ++state.control.nodes;
         legal_found = true;
-        if (pv_node) state.lines.current.moves[ply] = list.moves[i];
+        if (pv) state.lines.current.moves[ply] = list.moves[i];
         update_hash_key<Us>(zobrist, list.moves[i], board, undo);
         prefetch_slot(hash_table, board.key);
         state.path_keys[ply + 1] = board.key;
-        uint8_t child_limit = limit;
-        const bool child_in_check = extend_if_in_check<Them>(board, limit, child_limit);
+        uint8_t extended = static_cast<uint8_t>(limit);
+        const bool child_in_check = extend_if_in_check<Them>(board, static_cast<uint8_t>(limit), extended);
+        const int child_limit = extended;
         const uint32_t kind = move_kind(list.moves[i]);
-        const uint8_t child_ply = static_cast<uint8_t>(ply + 1);
+        const uint8_t child_flags = flag_if(child_in_check, in_check) | (node.flags & after_null);
 
-        const auto reply = [&](Window w, uint8_t reply_limit, bool reply_pv) {
-            return node<Them>(state, board, w.alpha, w.beta, reply_limit, child_ply, kind, reply_pv, child_in_check,
-                              null_done);
+        const auto reply = [&](Window w, int reply_limit, bool reply_pv) {
+            return alpha_beta<Them>(state, board, w,
+                                    Node{reply_limit, ply + 1, kind, uint8_t(child_flags | flag_if(reply_pv, pv_node))});
         };
 
+        // The reply: full window for the first move of a principal-variation node, a null window
+        // for the others (searched again with the full window when it beats the bound there),
+        // a late quiet move one ply shallower first.
         int32_t s;
-        if (pv_node) {
+        if (pv) {
             if (i == 0) {
-                s = reply({alpha, beta}, child_limit, true);
+                s = reply(window, child_limit, true);
             } else {
                 s = reply(Score::past(own), child_limit, false);
-                if (Score::better(s, own)) s = reply({alpha, beta}, child_limit, true);
+                if (Score::better(s, own)) s = reply(window, child_limit, true);
             }
-        } else if (i > late && !child_in_check && !in_check && child_limit - ply >= 3) {
-            // A late quiet move: one ply less first, the full depth only when it beats the bound.
-            s = reply(Score::past(own), static_cast<uint8_t>(child_limit - 1), false);
+        } else if (i > late && !child_in_check && !checked && child_limit - ply >= 3) {
+            s = reply(Score::past(own), child_limit - 1, false);
             if (Score::better(s, own)) s = reply(Score::past(own), child_limit, false);
         } else {
             s = reply(Score::past(own), child_limit, false);
@@ -120,33 +194,39 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
         unmake_move<Us>(board, list.moves[i], undo);
         board.key = node_key;
 
+        // The score against the best and the bounds: a cutoff ends the node.
         if (Score::better(s, best)) {
             if (Score::better(s, own)) {
                 if (Score::reaches(s, cut)) {
                     if (kind != kind_capture) update_killers(state.killers, list.moves[i], ply);
-                    store_hash_entry(hash_table, node_key, list.moves[i], s, bound_cutoff, ply, limit);
+                    store_hash_entry(hash_table, node_key, list.moves[i], s, bound_cutoff, static_cast<uint8_t>(ply),
+                                     static_cast<uint8_t>(limit));
                     return s;
                 }
                 own = s;
                 improved = true;
                 improved_index = i;
-                if (pv_node) save_best_line(state.lines, own_line);
+                if (pv) save_best_line(state.lines, own_line);
             }
             best = s;
             best_index = i;
         }
     }
+
+    // No legal move: mate or stalemate. Otherwise the result goes into the table.
     if (!legal_found) {
         const int32_t score = king_attacked<Us>(board) ? mated_score<Us>(ply) : 0;
-        if (pv_node) record_line(state.lines, score, ply);
+        if (pv) record_line(state.lines, score, ply);
         return score;
     }
     if (improved) {
-        if (pv_node) restore_best_line(state.lines, own_line);
-        store_hash_entry(hash_table, node_key, list.moves[improved_index], own, bound_exact, ply, limit);
+        if (pv) restore_best_line(state.lines, own_line);
+        store_hash_entry(hash_table, node_key, list.moves[improved_index], own, bound_exact, static_cast<uint8_t>(ply),
+                         static_cast<uint8_t>(limit));
         return best;
     }
-    store_hash_entry(hash_table, node_key, list.moves[best_index], best, bound_not_raised, ply, limit);
+    store_hash_entry(hash_table, node_key, list.moves[best_index], best, bound_not_raised, static_cast<uint8_t>(ply),
+                     static_cast<uint8_t>(limit));
     return best;
 }
 
@@ -155,13 +235,21 @@ int32_t node(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint
 // Explicit specializations rather than instantiations: ordinary functions, which the link-time
 // optimiser specializes for the constant arguments of their calls as it does any other.
 template <>
-int32_t search<WHITE>(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                      uint32_t last_kind, bool pv_node, bool in_check, bool null_done) {
-    return node<WHITE>(state, board, alpha, beta, limit, ply, last_kind, pv_node, in_check, null_done);
+int32_t search<WHITE>(SearchState& state, Board& board, Window window, Node node) {
+    return alpha_beta<WHITE>(state, board, window, node);
 }
 
 template <>
-int32_t search<BLACK>(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                      uint32_t last_kind, bool pv_node, bool in_check, bool null_done) {
-    return node<BLACK>(state, board, alpha, beta, limit, ply, last_kind, pv_node, in_check, null_done);
+int32_t search<BLACK>(SearchState& state, Board& board, Window window, Node node) {
+    return alpha_beta<BLACK>(state, board, window, node);
+}
+
+template <>
+int32_t null_move<WHITE>(SearchState& state, Board& board, Window window, Node node) {
+    return try_null_move<WHITE>(state, board, window, node);
+}
+
+template <>
+int32_t null_move<BLACK>(SearchState& state, Board& board, Window window, Node node) {
+    return try_null_move<BLACK>(state, board, window, node);
 }

@@ -11,16 +11,30 @@
 // Margins of the static cutoff by remaining depth.
 constexpr int32_t static_margin[8] = {130, 130, 300, 300, 300, 300, 300, 300};
 
-// One node of colour Us (the side to move) with the window (alpha, beta) and the depth limit:
-// the position's score, from white's side. pv_node: the node is on the principal variation and
-// records its line; in_check: the side to move is in check; null_done: a null move was made
-// on the line above.
-template <Colour Us>
-int32_t search(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-               uint32_t last_kind, bool pv_node, bool in_check, bool null_done);
+// What a node knows of itself on entry, as bits of Node::flags.
+enum NodeFlag : uint8_t {
+    pv_node = 1,     // on the principal variation: searched with the full window, records its line
+    in_check = 2,    // the side to move is in check
+    after_null = 4,  // a null move was made on the line above
+};
 
-// Null-move pruning: a score that ends the node, or no_score.
+// A node besides its window: its depth limit (the horizon is at ply == limit), its distance from
+// the root, the kind of the move that led to it, and its NodeFlag bits.
+struct Node {
+    int limit;
+    int ply;
+    uint32_t last_kind;
+    uint8_t flags;
+    bool has(NodeFlag flag) const { return (flags & flag) != 0; }
+};
+
+// The flag when the condition holds, else none.
+constexpr uint8_t flag_if(bool condition, NodeFlag flag) { return condition ? flag : 0; }
+
+// One node of colour Us (the side to move) with the window: the position's score, from white's side.
 template <Colour Us>
-int32_t null_move(SearchState& state, Board& board, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply,
-                  uint32_t last_kind, bool pv_node, bool in_check, bool null_done, uint8_t child_ply,
-                  uint64_t node_key);
+int32_t search(SearchState& state, Board& board, Window window, Node node);
+
+// Null-move pruning at a node of colour Us: a score that ends the node, or no_score.
+template <Colour Us>
+int32_t null_move(SearchState& state, Board& board, Window window, Node node);

@@ -53,11 +53,11 @@ protected:
         return hash_table.entries[static_cast<uint32_t>(b.key & hash_table.mask)];
     }
 
-    static int32_t search(Board& b, int32_t alpha, int32_t beta, uint8_t limit, uint8_t ply, uint8_t pv,
-                          uint8_t in_check, uint32_t last_kind = kind_quiet, uint8_t null_done = 0) {
-        return b.side_to_move == WHITE
-                   ? ::search<WHITE>(state, b, alpha, beta, limit, ply, last_kind, pv, in_check, null_done)
-                   : ::search<BLACK>(state, b, alpha, beta, limit, ply, last_kind, pv, in_check, null_done);
+    static int32_t search(Board& b, int32_t alpha, int32_t beta, int limit, int ply, bool pv, bool checked,
+                          uint32_t last_kind = kind_quiet, bool below_null = false) {
+        const Node node{limit, ply, last_kind,
+                        uint8_t(flag_if(pv, pv_node) | flag_if(checked, in_check) | flag_if(below_null, after_null))};
+        return with_colour(b.side_to_move, [&](auto us) { return ::search<us()>(state, b, {alpha, beta}, node); });
     }
 };
 
@@ -353,9 +353,9 @@ TEST_F(NullMove, VerificationMustAlsoReachBeta) {
     Board b = node(queen_up, 1);
     const Move none[1] = {make_move_word(0, kind_quiet, sq("a1"), sq("b1"), KING)};
     store_hash_entry(hash_table, b.key, none[0], -50, bound_not_raised, 0, 1);
-    EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.key), no_score);
+    EXPECT_EQ(null_move<WHITE>(state, b, {99, 100}, Node{7, 1, kind_quiet, 0}), no_score);
     // With five plies left the null-move search alone decides.
-    EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 6, 1, kind_quiet, 0, 0, 0, 2, b.key), 100);
+    EXPECT_EQ(null_move<WHITE>(state, b, {99, 100}, Node{6, 1, kind_quiet, 0}), 100);
 }
 
 TEST_F(NullMove, WithTheSwitchOffTheNodeSearchesItsMoves) {
@@ -397,8 +397,9 @@ TEST_P(NullMoveConditions, TriedOnlyWhenEveryConditionHolds) {
     search_control.null_move_enabled = c.enabled;
     Board w = node(queen_up, c.ply);
     const Board w_before = w;
-    EXPECT_EQ(null_move<WHITE>(state, w, 99, 100, c.limit, c.ply, c.last_kind, c.pv, c.in_check, c.null_done,
-                              static_cast<uint8_t>(c.ply + 1), w.key),
+    const Node args{c.limit, c.ply, c.last_kind,
+                    uint8_t(flag_if(c.pv, pv_node) | flag_if(c.in_check, in_check) | flag_if(c.null_done, after_null))};
+    EXPECT_EQ(null_move<WHITE>(state, w, {99, 100}, args),
               c.tried ? 100 : no_score)
         << c.name;
     EXPECT_TRUE(same_position(w, w_before)) << c.name;
@@ -406,8 +407,7 @@ TEST_P(NullMoveConditions, TriedOnlyWhenEveryConditionHolds) {
     // Black queen d6 and king a8 against the white king h1: the mirror image.
     Board k = node("k7/8/3q4/8/8/8/8/7K b - -", c.ply);
     const Board k_before = k;
-    EXPECT_EQ(null_move<BLACK>(state, k, -100, -99, c.limit, c.ply, c.last_kind, c.pv, c.in_check, c.null_done,
-                              static_cast<uint8_t>(c.ply + 1), k.key),
+    EXPECT_EQ(null_move<BLACK>(state, k, {-100, -99}, args),
               c.tried ? -100 : no_score)
         << c.name;
     EXPECT_TRUE(same_position(k, k_before)) << c.name;
@@ -420,7 +420,7 @@ TEST_F(NullMove, EnPassantFieldsAndKeyComeBack) {
     Board b = node("7k/8/8/3pP3/8/3Q4/8/K7 w - d6", 1);
     const Board before = b;
     ASSERT_EQ(b.en_passant_possible, 1);
-    EXPECT_EQ(null_move<WHITE>(state, b, 99, 100, 7, 1, kind_quiet, 0, 0, 0, 2, b.key), 100);
+    EXPECT_EQ(null_move<WHITE>(state, b, {99, 100}, Node{7, 1, kind_quiet, 0}), 100);
     EXPECT_TRUE(same_position(b, before));
     EXPECT_EQ(search_control.nodes, 777u);
 }
