@@ -95,12 +95,3 @@ inline uint8_t castling_square_attacked_by(int s, const Board& board) {
     if (map[s - forward + 1] == PAWN || map[s - forward - 1] == PAWN) return PAWN;
     return 0;
 }
-
-// Check extension: whether Us's king is attacked, with new_depth = depth + 1 when it is
-// (new_depth unchanged otherwise).
-template <Colour Us>
-inline bool extend_if_in_check(const Board& board, uint8_t depth, uint8_t& new_depth) {
-    if (!king_attacked<Us>(board)) return false;
-    new_depth = static_cast<uint8_t>(depth + 1);
-    return true;
-}

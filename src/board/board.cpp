@@ -1,6 +1,6 @@
 #include "board/board.h"
 
-#include "board/tables.h"
+#include "board/bitboard.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-using Bitboard = uint64_t;
+#include "board/bitboard.h"
 
 enum PieceType : uint8_t { NONE = 0, PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6 };
 

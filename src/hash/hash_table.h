@@ -50,24 +50,16 @@ inline HashEntry& slot_of(const HashTable& table, uint64_t key) {
 
 inline uint32_t lock_of(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
 
-// The stored score of a node of colour Us when it decides the node: stored deep enough, and a
-// cutoff that still reaches the other bound of the window, or any other score that is worse than
-// the side's own bound (below alpha for white, above beta for black). no_score otherwise.
-template <Colour Us>
-inline int32_t probe_score(const HashTable& table, uint64_t key, uint8_t ply, uint8_t limit, int32_t alpha,
-                           int32_t beta) {
+// The slot of the key when its score half was stored by that key, else nullptr.
+inline const HashEntry* probe_score(const HashTable& table, uint64_t key) {
     const HashEntry& e = slot_of(table, key);
-    if (e.score_lock != lock_of(key)) return no_score;
-    if (e.score_depth < static_cast<int>(limit) - static_cast<int>(ply)) return no_score;
-    const bool decides = e.bound == bound_cutoff ? (Us == WHITE ? e.score >= beta : e.score <= alpha)
-                                                 : (Us == WHITE ? e.score < alpha : e.score > beta);
-    return decides ? e.score : no_score;
+    return e.score_lock == lock_of(key) ? &e : nullptr;
 }
 // Brings the stored move to the front of the list; found becomes 2 (moved), 1 (slot is ours but the
 // move is not in the list) or stays as it was (slot belongs to another key).
 void probe_move(const HashTable& table, MoveList& list, uint64_t key, uint8_t& found);
-void store_hash_entry(HashTable& table, uint64_t key, Move move, int32_t score, Bound bound, uint8_t ply,
-                      uint8_t limit);
+// Stores the move and the score of a node with `depth` plies left, each half by its own rule.
+void store_hash_entry(HashTable& table, uint64_t key, Move move, int32_t score, Bound bound, uint8_t depth);
 
 #if !defined(__SSE__)
 // Whether the processor has the prefetch instructions (SSE), which every x86-64 processor has

@@ -71,8 +71,8 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
         set_current_move(state.lines, list.moves[i], 0);
         update_hash_key<Us>(zobrist, list.moves[i], board, undo);
         state.path_keys[1] = board.key;
-        uint8_t child_limit = d;
-        const bool child_in_check = extend_if_in_check<Them>(board, d, child_limit);
+        const bool child_in_check = king_attacked<Them>(board) != 0;
+        const int child_limit = child_limit_of(d, child_in_check);
         const uint32_t kind = move_kind(list.moves[i]);
         const auto reply = [&](Window w, bool pv) {
             return search<Them>(state, board, w,
@@ -114,7 +114,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
         return result;
     }
     if (improved) restore_best_line(state.lines, best_root_line);
-    store_hash_entry(hash_table, root_key, list.moves[best_index], best, bound_not_raised, 0, d);
+    store_hash_entry(hash_table, root_key, list.moves[best_index], best, bound_not_raised, d);
     result.score = best;
     return result;
 }

@@ -16,6 +16,7 @@
 #include "search/quiesce.h"
 #include "search/repetition.h"
 #include "search/score.h"
+#include "search/stored_score.h"
 
 namespace {
 
@@ -117,8 +118,7 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
 
     // The stored score and the static cutoff, off the principal variation.
     if (!pv) {
-        const int32_t stored = probe_score<Us>(hash_table, node_key, static_cast<uint8_t>(ply),
-                                               static_cast<uint8_t>(limit), window.alpha, window.beta);
+        const int32_t stored = stored_score_deciding<Us>(hash_table, node_key, limit - ply, window);
         if (stored != no_score) return stored;
         const int d = limit - ply;
         if (d < 5 && !checked) {
@@ -163,9 +163,8 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
         update_hash_key<Us>(zobrist, list.moves[i], board, undo);
         prefetch_slot(hash_table, board.key);
         state.path_keys[ply + 1] = board.key;
-        uint8_t extended = static_cast<uint8_t>(limit);
-        const bool child_in_check = extend_if_in_check<Them>(board, static_cast<uint8_t>(limit), extended);
-        const int child_limit = extended;
+        const bool child_in_check = king_attacked<Them>(board) != 0;
+        const int child_limit = child_limit_of(limit, child_in_check);
         const uint32_t kind = move_kind(list.moves[i]);
         const uint8_t child_flags = flag_if(child_in_check, in_check) | (node.flags & after_null);
 
@@ -199,8 +198,8 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
             if (Score::better(s, own)) {
                 if (Score::reaches(s, cut)) {
                     if (kind != kind_capture) update_killers(state.killers, list.moves[i], ply);
-                    store_hash_entry(hash_table, node_key, list.moves[i], s, bound_cutoff, static_cast<uint8_t>(ply),
-                                     static_cast<uint8_t>(limit));
+                    store_hash_entry(hash_table, node_key, list.moves[i], s, bound_cutoff,
+                                     static_cast<uint8_t>(limit - ply));
                     return s;
                 }
                 own = s;
@@ -221,12 +220,12 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
     }
     if (improved) {
         if (pv) restore_best_line(state.lines, own_line);
-        store_hash_entry(hash_table, node_key, list.moves[improved_index], own, bound_exact, static_cast<uint8_t>(ply),
-                         static_cast<uint8_t>(limit));
+        store_hash_entry(hash_table, node_key, list.moves[improved_index], own, bound_exact,
+                         static_cast<uint8_t>(limit - ply));
         return best;
     }
-    store_hash_entry(hash_table, node_key, list.moves[best_index], best, bound_not_raised, static_cast<uint8_t>(ply),
-                     static_cast<uint8_t>(limit));
+    store_hash_entry(hash_table, node_key, list.moves[best_index], best, bound_not_raised,
+                     static_cast<uint8_t>(limit - ply));
     return best;
 }
 

@@ -28,6 +28,9 @@ struct Node {
     bool has(NodeFlag flag) const { return (flags & flag) != 0; }
 };
 
+// The check extension: a child whose side to move is in check is searched one ply deeper.
+constexpr int child_limit_of(int limit, bool child_in_check) { return child_in_check ? limit + 1 : limit; }
+
 // The flag when the condition holds, else none.
 constexpr uint8_t flag_if(bool condition, NodeFlag flag) { return condition ? flag : 0; }
 

@@ -84,26 +84,3 @@ TEST(CastlingSquares, AttackersOfEachPathSquare) {
         }
     }
 }
-
-TEST(CheckExtension, AddsOnePlyOnlyWhenInCheck) {
-    ensure_keys();
-    struct Case {
-        const char* fen;
-        bool white;
-        bool check;
-    };
-    const Case cases[] = {
-        {"4r1k1/8/8/8/8/8/8/4K3 w - -", true, true},
-        {"4k3/8/8/8/8/8/8/4R1K1 b - -", false, true},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", true, false},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", false, false},
-    };
-    for (const Case& c : cases) {
-        const Board b = board_from_fen(c.fen);
-        uint8_t new_depth = 9;
-        const bool in_check =
-            c.white ? extend_if_in_check<WHITE>(b, 5, new_depth) : extend_if_in_check<BLACK>(b, 5, new_depth);
-        EXPECT_EQ(in_check, c.check) << c.fen;
-        EXPECT_EQ(new_depth, c.check ? 6 : 9) << c.fen;
-    }
-}

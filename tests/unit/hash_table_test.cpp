@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "hash/hash_table.h"
+#include "search/stored_score.h"
 #include "test_support.h"
 
 namespace {
@@ -28,7 +29,7 @@ protected:
     // Stores moves[0] with the given score, bound and remaining depth.
     void store(uint64_t key, Move move, int32_t score, uint8_t bound, uint8_t depth) {
         const Move moves[1] = {move};
-        store_hash_entry(table, key, moves[0], score, static_cast<Bound>(bound), 10, static_cast<uint8_t>(10 + depth));
+        store_hash_entry(table, key, moves[0], score, static_cast<Bound>(bound), depth);
     }
 
     HashTable table{};
@@ -60,13 +61,13 @@ TEST_F(TranspositionTable, AllocationAndResizeAreEmpty) {
         EXPECT_EQ(table.entries[i].move_lock, 0u);
         EXPECT_EQ(table.entries[i].score_lock, 0u);
     }
-    EXPECT_EQ(probe_score<WHITE>(table, key_a, 0, 0, 0, 1), no_score);
+    EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a, 0, {0, 1}), no_score);
 }
 
 TEST_F(TranspositionTable, OtherUpperHalfIsAnotherPosition) {
     store(key_a, mv(0, 8), 150, 2, 4);
-    EXPECT_EQ(probe_score<WHITE>(table, key_a_other_lock, 10, 11, 149, 150), no_score);
-    EXPECT_EQ(probe_score<BLACK>(table, key_a_other_lock, 10, 11, 1000, 1001), no_score);
+    EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a_other_lock, 1, {149, 150}), no_score);
+    EXPECT_EQ(stored_score_deciding<BLACK>(table, key_a_other_lock, 1, {1000, 1001}), no_score);
 
     MoveList list{};
     list.moves[0] = mv(1, 9);
@@ -79,18 +80,18 @@ TEST_F(TranspositionTable, OtherUpperHalfIsAnotherPosition) {
     EXPECT_EQ(list.moves[0], mv(1, 9));
     EXPECT_EQ(list.moves[1], mv(0, 8));
 
-    EXPECT_EQ(probe_score<WHITE>(table, key_a, 10, 11, 149, 150), 150);
+    EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a, 1, {149, 150}), 150);
 }
 
 TEST_F(TranspositionTable, StoredDepthMustCoverTheRemainingDepth) {
-    // Stored at ply 2 with limit 5: remaining depth 3.
+    // Stored with three plies left.
     const Move moves[1] = {mv(0, 8)};
-    store_hash_entry(table, key_a, moves[0], 150, bound_cutoff, 2, 5);
+    store_hash_entry(table, key_a, moves[0], 150, bound_cutoff, 3);
     EXPECT_EQ(slot(key_a).score_depth, 3);
-    EXPECT_EQ(probe_score<WHITE>(table, key_a, 1, 5, 149, 150), no_score);  // needs 4
-    EXPECT_EQ(probe_score<WHITE>(table, key_a, 2, 5, 149, 150), 150);       // needs 3
-    EXPECT_EQ(probe_score<WHITE>(table, key_a, 3, 5, 149, 150), 150);       // needs 2
-    EXPECT_EQ(probe_score<WHITE>(table, key_a, 7, 5, 149, 150), 150);       // beyond the limit: -2
+    EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a, 4, {149, 150}), no_score);
+    EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a, 3, {149, 150}), 150);
+    EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a, 2, {149, 150}), 150);
+    EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a, -2, {149, 150}), 150);
 }
 
 struct ProbeCase {
@@ -129,8 +130,8 @@ class ScoreProbe : public TranspositionTable, public testing::WithParamInterface
 TEST_P(ScoreProbe, AnswersByBoundAndSide) {
     const ProbeCase& c = GetParam();
     store(key_a, mv(0, 8), c.score, c.bound, 4);
-    const int32_t answer = c.white ? probe_score<WHITE>(table, key_a, 10, 14, c.alpha, c.beta)
-                                   : probe_score<BLACK>(table, key_a, 10, 14, c.alpha, c.beta);
+    const int32_t answer = c.white ? stored_score_deciding<WHITE>(table, key_a, 4, {c.alpha, c.beta})
+                                   : stored_score_deciding<BLACK>(table, key_a, 4, {c.alpha, c.beta});
     EXPECT_EQ(answer, c.expected);
 }
 
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(TranspositionTable, StoreReplacement, testing::ValuesIn
 
 TEST_F(TranspositionTable, StoreTakesTheMoveAtTheIndex) {
     const Move moves[3] = {mv(0, 8), mv(1, 9), mv(2, 10)};
-    store_hash_entry(table, key_a, moves[2], -7, bound_cutoff, 3, 4);
+    store_hash_entry(table, key_a, moves[2], -7, bound_cutoff, 1);
     EXPECT_EQ(slot(key_a).move, mv(2, 10));
     EXPECT_EQ(slot(key_a).move_depth, 1);
 }
@@ -237,8 +238,8 @@ TEST_F(TranspositionTable, ProbeMoveBringsTheStoredMoveToTheFront) {
 TEST_F(TranspositionTable, ClearEmptiesBothHalvesAndKeepsTheRest) {
     store(key_a, mv(3, 11), 150, 2, 4);
     clear_hash_table(table);
-    EXPECT_EQ(probe_score<WHITE>(table, key_a, 10, 11, 149, 150), no_score);
-    EXPECT_EQ(probe_score<BLACK>(table, key_a, 10, 11, 1000, 1001), no_score);
+    EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a, 1, {149, 150}), no_score);
+    EXPECT_EQ(stored_score_deciding<BLACK>(table, key_a, 1, {1000, 1001}), no_score);
     MoveList list{};
     list.moves[0] = mv(1, 9);
     list.moves[1] = mv(3, 11);

@@ -313,6 +313,23 @@ TEST_F(AlphaBeta, RepetitionOnTheLineIsADraw) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Check extension: a move that gives check is searched one ply deeper, so a mate one ply past the
+// limit is found when the mating move gives check. Ra8 mates on the back rank; at ply 1 with limit
+// 2 the reply node at ply 2 would stand at the horizon, where the capture search does not see
+// mates, but the check moves its limit to 3 and it finds no legal move.
+TEST_F(AlphaBeta, CheckingMoveIsSearchedOnePlyDeeper) {
+    Board b = node("6k1/5ppp/8/8/8/8/8/R5K1 w - -", 1);
+    EXPECT_EQ(search(b, -infinity_score, infinity_score, 2, 1, true, false), 1000000 - 2 * 1000);
+    ASSERT_EQ(pv_table.best.length, 2);
+    EXPECT_EQ(move_name(pv_table.best.moves[1]), "a1a8");
+
+    // With an escape square on h7 the check is no mate: the reply node searches its moves, and
+    // their replies at ply 3 stand at the horizon.
+    Board escape = node("6k1/5pp1/7p/8/8/8/8/R5K1 w - -", 1);
+    EXPECT_LT(search(escape, -infinity_score, infinity_score, 2, 1, true, false), 900000);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Null move. White queen d3 and king a1 against the lone black king h8: material 1200, no
 // positional terms. After the pass black cannot come near 100.
 
@@ -352,7 +369,7 @@ TEST_F(NullMove, VerificationMustAlsoReachBeta) {
     // for this position at that depth answers it with a score below beta.
     Board b = node(queen_up, 1);
     const Move none[1] = {make_move_word(0, kind_quiet, sq("a1"), sq("b1"), KING)};
-    store_hash_entry(hash_table, b.key, none[0], -50, bound_not_raised, 0, 1);
+    store_hash_entry(hash_table, b.key, none[0], -50, bound_not_raised, 1);
     EXPECT_EQ(null_move<WHITE>(state, b, {99, 100}, Node{7, 1, kind_quiet, 0}), no_score);
     // With five plies left the null-move search alone decides.
     EXPECT_EQ(null_move<WHITE>(state, b, {99, 100}, Node{6, 1, kind_quiet, 0}), 100);
