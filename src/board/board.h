@@ -36,5 +36,4 @@ struct Board {
 constexpr uint16_t piece_value[8] = {0, 100, 400, 400, 600, 1200, 0, 0};
 
 void clear_board(Board& board);
-inline void copy_board(Board& destination, const Board& source) { destination = source; }
 void recount_material(Board& board);

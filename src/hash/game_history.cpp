@@ -11,5 +11,3 @@ void set_game_key(GameHistory& history, uint64_t key, uint16_t index) {
     history.game_keys[index] = key;
     history.game_key_count = index;
 }
-
-uint16_t get_game_key_count(const GameHistory& history) { return history.game_key_count; }

@@ -18,4 +18,3 @@ extern GameHistory game_history;
 void reset_game_keys(GameHistory& history);
 // Sets entry index to key and the count to index; past the capacity nothing is kept.
 void set_game_key(GameHistory& history, uint64_t key, uint16_t index);
-uint16_t get_game_key_count(const GameHistory& history);

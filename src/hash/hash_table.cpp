@@ -66,7 +66,7 @@ void free_hash_table(HashTable& table) {
     table.entries = nullptr;
 }
 
-void probe_move(const HashTable& table, MoveList& list, uint64_t key, uint8_t& found) {
+void probe_move(const HashTable& table, MoveList& list, uint64_t key) {
     const HashEntry& e = slot_of(table, key);
     if (e.move_lock != lock_of(key)) return;
     for (int i = 0; i < list.count; ++i) {
@@ -79,10 +79,8 @@ void probe_move(const HashTable& table, MoveList& list, uint64_t key, uint8_t& f
         }
         list.moves[0] = move;
         list.sort_keys[0] = sort_key;
-        found = 2;
         return;
     }
-    found = 1;
 }
 
 void store_hash_entry(HashTable& table, uint64_t key, Move move, int32_t score, Bound bound, uint8_t depth) {

@@ -55,9 +55,9 @@ inline const HashEntry* probe_score(const HashTable& table, uint64_t key) {
     const HashEntry& e = slot_of(table, key);
     return e.score_lock == lock_of(key) ? &e : nullptr;
 }
-// Brings the stored move to the front of the list; found becomes 2 (moved), 1 (slot is ours but the
-// move is not in the list) or stays as it was (slot belongs to another key).
-void probe_move(const HashTable& table, MoveList& list, uint64_t key, uint8_t& found);
+// Brings the move stored for the key to the front of the list, when the slot holds one for that
+// key and the list has it; the others keep their order behind it.
+void probe_move(const HashTable& table, MoveList& list, uint64_t key);
 // Stores the move and the score of a node with `depth` plies left, each half by its own rule.
 void store_hash_entry(HashTable& table, uint64_t key, Move move, int32_t score, Bound bound, uint8_t depth);
 

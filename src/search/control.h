@@ -17,7 +17,7 @@ struct SearchControl {
     bool stop;            // end the search
     uint64_t nodes;       // legal moves made in interior nodes this iteration
     char input_line[line_buffer_size];
-    bool null_move_enabled;  // null-move pruning is allowed (set by the root at every iteration)
+    bool null_move_off = false;  // a switch for tests that turns null-move pruning off; the engine never sets it
     double time_limit;  // seconds of the running iteration; 0 or less means no limit
     uint32_t quiesce_nodes;  // quiescence nodes since the last horizon node
     int64_t deadline = no_deadline;  // wall-clock microseconds by which a clock or movetime search ends

@@ -15,9 +15,3 @@ void record_line(PvTable& table, int32_t score, int ply) {
 void save_best_line(const PvTable& table, PvLine& line) { copy_line(line, table.best); }
 
 void restore_best_line(PvTable& table, const PvLine& line) { copy_line(table.best, line); }
-
-void set_current_move(PvTable& table, Move move, uint8_t ply) {
-    table.current.moves[ply] = move;
-}
-
-const PvLine& best_line(const PvTable& table) { return table.best; }

@@ -21,5 +21,3 @@ struct PvTable {
 void record_line(PvTable& table, int32_t score, int ply);
 void save_best_line(const PvTable& table, PvLine& line);
 void restore_best_line(PvTable& table, const PvLine& line);
-void set_current_move(PvTable& table, Move move, uint8_t ply);
-const PvLine& best_line(const PvTable& table);

@@ -32,10 +32,8 @@ constexpr uint8_t deepest_iteration = 50;
 void prepare_root_loop(SearchState& state, Board& board, MoveList& list, Board& snapshot) {
     clear_killers(state.killers);
     sort_captures(list);
-    uint8_t found = 0;
-    probe_move(hash_table, list, board.key, found);
-    copy_board(snapshot, board);
-    state.control.null_move_enabled = true;
+    probe_move(hash_table, list, board.key);
+    snapshot = board;
 }
 
 // One iteration of depth d over the root list. A root move whose search returns with the stop
@@ -54,7 +52,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
     PvLine best_root_line{};  // the best line as it stood when the best root move was found
     Board snapshot{};
     prepare_root_loop(state, board, list, snapshot);
-    const PvLine previous_line = best_line(state.lines);
+    const PvLine previous_line = state.lines.best;
     const uint64_t root_key = board.key;
     MoveUndo undo;
     for (uint8_t i = 0; i < list.count; ++i) {
@@ -68,7 +66,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
         if (!legal_found) result.first_legal = i;
         legal_found = true;
         report_currmove(list.moves[i], move_number, d);
-        set_current_move(state.lines, list.moves[i], 0);
+        state.lines.current.moves[0] = list.moves[i];
         update_hash_key<Us>(zobrist, list.moves[i], board, undo);
         state.path_keys[1] = board.key;
         const bool child_in_check = king_attacked<Them>(board) != 0;

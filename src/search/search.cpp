@@ -25,8 +25,7 @@ inline void order_moves(const Killers& killers, MoveList& list, int ply, uint64_
     sort_captures(list);
     const uint8_t start = (list.capture_count > 0 && list.sort_keys[0] >= 0) ? 1 : 0;
     killers_to_front(killers, list, ply, start);
-    uint8_t found = 0;
-    probe_move(hash_table, list, key, found);
+    probe_move(hash_table, list, key);
 }
 
 // The horizon, or the last ply the line arrays hold.
@@ -41,7 +40,7 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, Node node);
 // confirm it.
 
 inline bool null_move_allowed(const SearchControl& control, const Node& node) {
-    return control.null_move_enabled && !node.has(after_null) && node.limit > 4 && node.limit - node.ply >= 2 &&
+    return !control.null_move_off && !node.has(after_null) && node.limit > 4 && node.limit - node.ply >= 2 &&
            !node.has(pv_node) && node.last_kind != kind_capture && !node.has(in_check);
 }
 

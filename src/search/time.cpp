@@ -62,7 +62,7 @@ TimeBudget compute_time_budget(const Board& board, const SearchLimits& limits) {
     if (limits.movetime != -1.0) return {50, limits.movetime / 3};
     if ((limits.movestogo & 0xff) == 255 && limits.wtime == -1.0 && limits.btime == -1.0) return {0, -1.0};
     const SideClock own = clock_of(limits, board.side_to_move);
-    int moves_left = 80 - get_game_key_count(game_history) / 2;  // moves still to play, at least 20
+    int moves_left = 80 - game_history.game_key_count / 2;  // moves still to play, at least 20
     if (moves_left < 20) moves_left = 20;
     return {50, (own.inc + own.time / moves_left) / 3};
 }

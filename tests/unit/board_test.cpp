@@ -82,14 +82,15 @@ TEST(Board, ClearBoardZeroesEveryField) {
     EXPECT_EQ(b.side_to_move, BLACK);  // an empty board has black to move
 }
 
-TEST(Board, CopyBoardCopiesEveryField) {
+// The root's snapshot for the board check is a plain copy: the record holds values only.
+TEST(Board, AssignmentCopiesEveryField) {
     ensure_keys();
     const Board source = board_from_fen("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6");
     Board destination;
     std::memset(&destination, 0xA5, sizeof destination);
     destination.material[WHITE] = 77;
 
-    copy_board(destination, source);
+    destination = source;
 
     EXPECT_EQ(board_differences(destination, source), "");
 }

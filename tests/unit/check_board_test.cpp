@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         ensure_keys();
         board = board_from_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
-        copy_board(snapshot, board);
+        snapshot = board;
     }
     std::string check() {
         testing::internal::CaptureStdout();

@@ -134,6 +134,6 @@ TEST(FenFieldsCommand, DroppedFieldsNameNoMove) {
         Board counted = b;  // the command leaves the material sums to the search
         recount_material(counted);
         EXPECT_EQ(board_audit(counted), "");
-        EXPECT_EQ(game_history.game_keys[get_game_key_count(game_history)], b.key);
+        EXPECT_EQ(game_history.game_keys[game_history.game_key_count], b.key);
     }
 }

@@ -74,11 +74,10 @@ TEST_F(TranspositionTable, OtherUpperHalfIsAnotherPosition) {
     list.moves[1] = mv(0, 8);
     list.sort_keys[1] = 7;
     list.count = 2;
-    uint8_t found = 0;
-    probe_move(table, list, key_a_other_lock, found);
-    EXPECT_EQ(found, 0);
-    EXPECT_EQ(list.moves[0], mv(1, 9));
+    probe_move(table, list, key_a_other_lock);
+    EXPECT_EQ(list.moves[0], mv(1, 9));  // the move stored for key_a stays where it is
     EXPECT_EQ(list.moves[1], mv(0, 8));
+    EXPECT_EQ(list.sort_keys[1], 7);
 
     EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a, 1, {149, 150}), 150);
 }
@@ -215,9 +214,7 @@ TEST_F(TranspositionTable, ProbeMoveBringsTheStoredMoveToTheFront) {
         list.sort_keys[i] = 10 * i;
     }
     list.count = 5;
-    uint8_t found = 0;
-    probe_move(table, list, key_a, found);
-    EXPECT_EQ(found, 2);
+    probe_move(table, list, key_a);
     const int order[5] = {3, 0, 1, 2, 4};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(list.moves[i], mv(order[i], order[i] + 8)) << i;
@@ -228,11 +225,20 @@ TEST_F(TranspositionTable, ProbeMoveBringsTheStoredMoveToTheFront) {
     list.count = 2;
     list.moves[0] = mv(5, 13);
     list.moves[1] = mv(6, 14);
-    found = 0;
-    probe_move(table, list, key_a, found);
-    EXPECT_EQ(found, 1);
+    probe_move(table, list, key_a);
     EXPECT_EQ(list.moves[0], mv(5, 13));
     EXPECT_EQ(list.moves[1], mv(6, 14));
+
+    // The stored move last in the list comes first, the rest move up behind it in order.
+    list.count = 3;
+    list.moves[2] = mv(3, 11);
+    list.sort_keys[0] = 1, list.sort_keys[1] = 2, list.sort_keys[2] = 3;
+    probe_move(table, list, key_a);
+    EXPECT_EQ(list.moves[0], mv(3, 11));
+    EXPECT_EQ(list.moves[1], mv(5, 13));
+    EXPECT_EQ(list.moves[2], mv(6, 14));
+    EXPECT_EQ(list.sort_keys[0], 3);
+    EXPECT_EQ(list.sort_keys[2], 2);
 }
 
 TEST_F(TranspositionTable, ClearEmptiesBothHalvesAndKeepsTheRest) {
@@ -244,10 +250,9 @@ TEST_F(TranspositionTable, ClearEmptiesBothHalvesAndKeepsTheRest) {
     list.moves[0] = mv(1, 9);
     list.moves[1] = mv(3, 11);
     list.count = 2;
-    uint8_t found = 0;
-    probe_move(table, list, key_a, found);
-    EXPECT_EQ(found, 0);
+    probe_move(table, list, key_a);
     EXPECT_EQ(list.moves[0], mv(1, 9));
+    EXPECT_EQ(list.moves[1], mv(3, 11));
     EXPECT_EQ(slot(key_a).move_lock, 0u);
     EXPECT_EQ(slot(key_a).score_lock, 0u);
     EXPECT_EQ(slot(key_a).move, mv(3, 11));

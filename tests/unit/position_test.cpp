@@ -54,7 +54,7 @@ TEST(PositionCommand, TwoPawnMovesSetFieldsAndKeys) {
     EXPECT_EQ(b.en_passant_possible, 1);
     EXPECT_EQ(b.en_passant_file, 4);
     EXPECT_EQ(b.en_passant_rank, 5);
-    EXPECT_EQ(get_game_key_count(game_history), 2);
+    EXPECT_EQ(game_history.game_key_count, 2);
     EXPECT_EQ(game_history.game_keys[0], key_of(start_fen));
     EXPECT_EQ(game_history.game_keys[1], key_of("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
     EXPECT_EQ(game_history.game_keys[2], key_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"));
@@ -68,7 +68,7 @@ TEST(PositionCommand, LinesWithoutFenGiveTheStartPosition) {
         run_position(b, "position startpos moves e2e4 e7e5");  // leaves a count of 2 behind
         EXPECT_EQ(run_position(b, line), "");
         expect_start_position(b);
-        EXPECT_EQ(get_game_key_count(game_history), 0);
+        EXPECT_EQ(game_history.game_key_count, 0);
         EXPECT_EQ(game_history.game_keys[0], key_of(start_fen));
     }
 }
@@ -82,7 +82,7 @@ TEST(PositionCommand, BlackToMoveFenWithEnPassantSquare) {
     EXPECT_EQ(b.en_passant_rank, 2);
     EXPECT_EQ(b.castling[WHITE][king_side] + b.castling[WHITE][queen_side] + b.castling[BLACK][king_side] + b.castling[BLACK][queen_side], 4);
     EXPECT_EQ(b.pieces[WHITE][PAWN], (0x000000000000FF00ULL & ~bit("e2")) | bit("e4"));
-    EXPECT_EQ(get_game_key_count(game_history), 0);
+    EXPECT_EQ(game_history.game_key_count, 0);
 }
 
 TEST(PositionCommand, PromotionLetters) {
@@ -109,7 +109,7 @@ TEST(PositionCommand, PromotionLetters) {
             EXPECT_EQ(b.type_on[WHITE][sq("e8")], c.piece);
             EXPECT_EQ(b.side_to_move, BLACK);
         }
-        EXPECT_EQ(get_game_key_count(game_history), 1);
+        EXPECT_EQ(game_history.game_key_count, 1);
     }
 }
 
@@ -146,7 +146,7 @@ TEST(PositionCommand, CastlingWrittenAsKingMove) {
         EXPECT_EQ(b.pieces[BLACK][ROOK], c.black_rooks);
         EXPECT_EQ(b.castling[WHITE][king_side] + b.castling[WHITE][queen_side] + b.castling[BLACK][king_side] + b.castling[BLACK][queen_side], 0);
         EXPECT_EQ(b.side_to_move, WHITE);
-        EXPECT_EQ(get_game_key_count(game_history), 2);
+        EXPECT_EQ(game_history.game_key_count, 2);
     }
     // Without the queen-side right there is no move from e1 to c1.
     Board b;
@@ -157,12 +157,12 @@ TEST(PositionCommand, CastlingWrittenAsKingMove) {
 TEST(PositionCommand, BlanksBetweenAndAfterMoves) {
     Board b;
     EXPECT_EQ(run_position(b, "position startpos moves e2e4   e7e5    g1f3"), "");
-    EXPECT_EQ(get_game_key_count(game_history), 3);
+    EXPECT_EQ(game_history.game_key_count, 3);
     EXPECT_EQ(b.pieces[WHITE][KNIGHT], bit("b1") | bit("f3"));
     EXPECT_EQ(game_history.game_keys[3], key_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"));
 
     EXPECT_EQ(run_position(b, "position startpos moves g1f3 b8c6 "), "");
-    EXPECT_EQ(get_game_key_count(game_history), 2);
+    EXPECT_EQ(game_history.game_key_count, 2);
     EXPECT_EQ(b.pieces[BLACK][KNIGHT], bit("c6") | bit("g8"));
 }
 
@@ -170,7 +170,7 @@ TEST(PositionCommand, RejectedMoveInTheMiddleStillCounts) {
     Board b;
     const std::string out = run_position(b, "position startpos moves e2e4 e2e4 e7e5");
     EXPECT_EQ(out, warning);
-    EXPECT_EQ(get_game_key_count(game_history), 3);
+    EXPECT_EQ(game_history.game_key_count, 3);
     EXPECT_EQ(game_history.game_keys[1], game_history.game_keys[2]);
     EXPECT_EQ(game_history.game_keys[2], key_of("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
     EXPECT_EQ(game_history.game_keys[3], key_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"));
@@ -185,7 +185,7 @@ TEST(PositionCommand, SquaresOutsideTheBoardAreRejected) {
         Board b;
         const std::string out = run_position(b, std::string("position startpos moves ") + token + " e2e4");
         EXPECT_EQ(out, warning);
-        EXPECT_EQ(get_game_key_count(game_history), 2);
+        EXPECT_EQ(game_history.game_key_count, 2);
         EXPECT_EQ(game_history.game_keys[1], game_history.game_keys[0]);
         EXPECT_EQ(b.pieces[WHITE][PAWN], (0x000000000000FF00ULL & ~bit("e2")) | bit("e4"));
         EXPECT_EQ(b.side_to_move, BLACK);
@@ -198,7 +198,7 @@ TEST(PositionCommand, ShortMoveAtTheEndIsRejected) {
         SCOPED_TRACE(line);
         Board b;
         EXPECT_EQ(run_position(b, line), warning);
-        EXPECT_EQ(get_game_key_count(game_history), 2);
+        EXPECT_EQ(game_history.game_key_count, 2);
         EXPECT_EQ(game_history.game_keys[2], game_history.game_keys[1]);
         EXPECT_EQ(b.side_to_move, BLACK);
         EXPECT_EQ(b.pieces[BLACK][PAWN], 0x00FF000000000000ULL);
@@ -228,7 +228,7 @@ TEST(PositionCommand, LongMoveLists) {
     Board b;
     // Past 255 moves the count goes on.
     EXPECT_EQ(run_position(b, "position startpos moves" + knight_shuffle(300)), "");
-    EXPECT_EQ(get_game_key_count(game_history), 300);
+    EXPECT_EQ(game_history.game_key_count, 300);
     EXPECT_EQ(game_history.game_keys[256], game_history.game_keys[0]);
     EXPECT_EQ(game_history.game_keys[257], game_history.game_keys[1]);
     EXPECT_NE(game_history.game_keys[1], game_history.game_keys[0]);
@@ -236,7 +236,7 @@ TEST(PositionCommand, LongMoveLists) {
 
     // The history holds 1000 keys: the count stops at 999, the board still plays every move.
     EXPECT_EQ(run_position(b, "position startpos moves" + knight_shuffle(1202)), "");
-    EXPECT_EQ(get_game_key_count(game_history), 999);
+    EXPECT_EQ(game_history.game_key_count, 999);
     EXPECT_EQ(game_history.game_keys[999], game_history.game_keys[3]);
     EXPECT_EQ(game_history.game_keys[996], game_history.game_keys[0]);
     EXPECT_EQ(b.pieces[WHITE][KNIGHT], bit("b1") | bit("f3"));
@@ -248,7 +248,7 @@ TEST(PositionCommand, NoMovesOnAnEmptyBoard) {
     EXPECT_EQ(run_position(b, "position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4 a1a2"),
               std::string(warning) + warning);
     EXPECT_EQ(b.occupied, 0u);
-    EXPECT_EQ(get_game_key_count(game_history), 2);
+    EXPECT_EQ(game_history.game_key_count, 2);
 }
 
 namespace {

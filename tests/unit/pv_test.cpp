@@ -27,8 +27,7 @@ TEST_F(PvLines, RecordLineAtPlyZeroLeavesAnEmptyLine) {
 
 TEST_F(PvLines, RecordLineCopiesTheMovesBeforeThePly) {
     record_line(pv_table, 0, 3);
-    const PvLine& best = best_line(pv_table);
-    EXPECT_EQ(&best, &pv_table.best);
+    const PvLine& best = pv_table.best;
     ASSERT_EQ(best.length, 3);
     EXPECT_EQ(best.score_move, 0);
     for (int p = 0; p < 3; ++p) EXPECT_EQ(best.moves[p], mv(p, p + 17)) << p;
@@ -56,15 +55,21 @@ TEST_F(PvLines, SaveThenRestoreBringsBackTheSavedLine) {
     for (int p = 0; p < 4; ++p) EXPECT_EQ(pv_table.best.moves[p], mv(p, p + 17)) << p;
 }
 
-TEST_F(PvLines, SetCurrentMoveWritesOnlyThatPly) {
-    MoveList list{};
-    list.moves[0] = mv(1, 18);
-    list.moves[1] = mv(6, 21);
-    list.count = 2;
-    set_current_move(pv_table, list.moves[1], 5);
-    EXPECT_EQ(pv_table.current.moves[5], mv(6, 21));
-    EXPECT_EQ(pv_table.current.moves[4], mv(4, 21));
-    EXPECT_EQ(pv_table.current.moves[6], mv(6, 23));
+// The search writes the move it tries at each ply into the current line; a line recorded below
+// holds the latest move tried at every ply above it, and a line recorded higher up is cut there.
+TEST_F(PvLines, RecordedLineHoldsTheLatestMoveOfEachPly) {
+    pv_table.current.moves[2] = mv(40, 50);
+    record_line(pv_table, 17, 5);
+    ASSERT_EQ(pv_table.best.length, 5);
+    EXPECT_EQ(pv_table.best.moves[1], mv(1, 18));
+    EXPECT_EQ(pv_table.best.moves[2], mv(40, 50));
+    EXPECT_EQ(pv_table.best.moves[4], mv(4, 21));
+
+    pv_table.current.moves[1] = mv(9, 10);
+    record_line(pv_table, -3, 2);
+    ASSERT_EQ(pv_table.best.length, 2);
+    EXPECT_EQ(pv_table.best.moves[1], mv(9, 10));
+    EXPECT_EQ(pv_table.best.score_move, -3);
 }
 
 }  // namespace

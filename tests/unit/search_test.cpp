@@ -30,7 +30,7 @@ protected:
         search_control.stop = 0;
         search_control.poll_count = 0;
         search_control.nodes = 0;
-        search_control.null_move_enabled = 0;
+        search_control.null_move_off = true;
         search_control.time_limit = 0;
         allocate_hash_table(hash_table);
         clear_hash_table(hash_table);
@@ -339,7 +339,7 @@ class NullMove : public AlphaBeta {
 protected:
     void SetUp() override {
         AlphaBeta::SetUp();
-        search_control.null_move_enabled = 1;
+        search_control.null_move_off = false;
         search_control.nodes = 777;
     }
 };
@@ -376,7 +376,7 @@ TEST_F(NullMove, VerificationMustAlsoReachBeta) {
 }
 
 TEST_F(NullMove, WithTheSwitchOffTheNodeSearchesItsMoves) {
-    search_control.null_move_enabled = 0;
+    search_control.null_move_off = true;
     Board b = node(queen_up, 1);
     search(b, 99, 100, 6, 1, 0, 0);
     EXPECT_GT(search_control.nodes, 777u);
@@ -411,7 +411,7 @@ class NullMoveConditions : public NullMove, public testing::WithParamInterface<N
 
 TEST_P(NullMoveConditions, TriedOnlyWhenEveryConditionHolds) {
     const NullCase& c = GetParam();
-    search_control.null_move_enabled = c.enabled;
+    search_control.null_move_off = !c.enabled;
     Board w = node(queen_up, c.ply);
     const Board w_before = w;
     const Node args{c.limit, c.ply, c.last_kind,
@@ -453,7 +453,7 @@ TEST_F(AlphaBeta, LinesStopAtPly100) {
     Board b = node("7k/8/8/8/8/8/Q7/K6Q w - -", 97);
     const Board before = b;
     game_history.game_keys[0] = 0x5EED;
-    search_control.null_move_enabled = 1;
+    search_control.null_move_off = false;
     const int32_t score = search(b, -infinity_score, infinity_score, 200, 97, 1, 0);
     EXPECT_GT(score, 900000);  // mate is found within the three plies that remain
     EXPECT_EQ(game_history.game_keys[0], 0x5EEDu);

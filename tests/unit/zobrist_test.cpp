@@ -188,14 +188,14 @@ TEST(GameKeys, ResetAndSet) {
 
     set_game_key(game_history, 0xDEADBEEFCAFEF00DULL, 0);
     EXPECT_EQ(game_history.game_keys[0], 0xDEADBEEFCAFEF00DULL);
-    EXPECT_EQ(get_game_key_count(game_history), 0);
+    EXPECT_EQ(game_history.game_key_count, 0);
     set_game_key(game_history, 0x1234ULL, 3);
     EXPECT_EQ(game_history.game_keys[3], 0x1234ULL);
-    EXPECT_EQ(get_game_key_count(game_history), 3);
+    EXPECT_EQ(game_history.game_key_count, 3);
     EXPECT_EQ(game_history.game_keys[1], 1ULL);  // untouched entries keep their index
     set_game_key(game_history, 0x77ULL, 999);
     EXPECT_EQ(game_history.game_keys[999], 0x77ULL);
-    EXPECT_EQ(get_game_key_count(game_history), 999);
+    EXPECT_EQ(game_history.game_key_count, 999);
 }
 
 TEST(GameKeys, StartPositionCommandWithoutMoves) {
@@ -203,7 +203,7 @@ TEST(GameKeys, StartPositionCommandWithoutMoves) {
     Board board;
     clear_board(board);
     position_command(board, "position startpos");
-    EXPECT_EQ(get_game_key_count(game_history), 0);
+    EXPECT_EQ(game_history.game_key_count, 0);
     EXPECT_EQ(game_history.game_keys[0], start_position_key());
     for (int i = 1; i < game_key_capacity; ++i) ASSERT_EQ(game_history.game_keys[i], static_cast<uint64_t>(i)) << i;
 }
