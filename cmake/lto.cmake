@@ -11,11 +11,10 @@ function(add_link_time_optimisation bits)
   endif()
   # The link-time inliner stops once the whole program has grown by inline-unit-growth percent
   # (40 by default). The 32-bit target's size estimates count every 64-bit operation as two or
-  # more instructions, so there the limit was reached before all of the search's calls to make,
-  # unmake and the attack tests were inlined, and which of them stayed calls changed with
-  # unrelated code. With the colour templates, 100 % left the key update and the king's attack
-  # test as calls in the 32-bit search again (3 % more instructions in bench); 200 % inlines them.
-  # The limit is taken from the compile options, not the link options.
+  # more instructions, so with a low limit it stops before all of the search's calls to make,
+  # unmake, the key update and the attack tests are inlined, and which of them stay calls then
+  # changes with unrelated code. 200 % inlines them all. The limit is taken from the compile
+  # options, not the link options.
   target_compile_options(engine_core${bits} PRIVATE -flto=auto -ffat-lto-objects --param=inline-unit-growth=200)
   foreach(target ${ARGN})
     target_link_options(${target} PRIVATE -flto=auto)

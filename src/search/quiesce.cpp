@@ -1,3 +1,6 @@
+// The capture search below the horizon: the static score stands pat, the captures and
+// promotions that may still matter are searched best-looking first, and the capture of a king
+// ends the line as a mate. It has no depth limit; a node budget per horizon node bounds it.
 #include "search/quiesce.h"
 
 #include "board/generate.h"
@@ -30,6 +33,8 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
     constexpr Colour Them = opponent(Us);
     int32_t& own = Score::own(alpha, beta);  // alpha for white, beta for black
     const int32_t cut = Score::cut(alpha, beta);
+
+    // Stand pat: the static score may end the node or raise its bound.
     const int32_t sp = static_score(board);
     bool raised = false;
     if (Score::better(sp, own)) {
@@ -63,6 +68,7 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
     generate_captures<Us>(list, board, targets);
     sort_captures(list);
 
+    // The captures, best key first; a king capture ends the line as a mate.
     MoveUndo undo;
     for (int i = 0; i < list.capture_count; ++i) {
         const Move move = list.moves[i];
@@ -86,6 +92,8 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
             best = score;
         }
     }
+
+    // The line of the result.
     finish_line(state.lines, raised, line_flag, best, initial_best, ply, own_line);
     return best;
 }

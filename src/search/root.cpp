@@ -1,3 +1,7 @@
+// The root of the search: iterative deepening from depth 1, each iteration one loop over the
+// root moves in the order the previous iteration's scores gave them, with the reports a GUI
+// reads (currmove, the per-move line, the iteration's line, bestmove) and the self-checks of
+// the board and the key around them.
 #include "search/root.h"
 
 #include "board/attacks.h"
@@ -56,6 +60,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
     const uint64_t root_key = board.key;
     MoveUndo undo;
     for (uint8_t i = 0; i < list.count; ++i) {
+        // Make the move; an illegal one sorts last in the next iteration.
         make_move<Us>(board, list.moves[i], undo);
         if (king_attacked<Us>(board)) {
             unmake_move<Us>(board, list.moves[i], undo);
@@ -76,6 +81,9 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
             return search<Them>(state, board, w,
                                 Node{child_limit, 1, kind, uint8_t(flag_if(pv, pv_node) | flag_if(child_in_check, in_check))});
         };
+
+        // The reply: the first move with the window open beyond the best, the others with a null
+        // window first and again with the open one when they beat the best.
         int32_t s;
         if (i == 0) {
             s = reply(Score::beyond(best), true);
@@ -86,6 +94,8 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
         unmake_move<Us>(board, list.moves[i], undo);
         board.key = root_key;
         list.sort_keys[i] = s;
+
+        // A new best move, and the per-move report.
         if (state.control.stop) continue;  // cut off: the score is not the move's
         result.counted = true;
         if (Score::better(s, best)) {
@@ -100,6 +110,9 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
         ++move_number;
         report_line(state.report, Us, best_root_line, state.root.root_nodes, d, best);
     }
+
+    // The board check, then mate or stalemate, an iteration cut off before any move counted, or
+    // the best move into the table.
     check_board(snapshot, board);
     if (!legal_found) {
         result.score = king_attacked<Us>(board) ? -Score::sign * mate_score : 0;

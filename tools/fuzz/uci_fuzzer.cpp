@@ -20,9 +20,7 @@
 //   run on such boards). The quiescence search follows every capture and promotion; that stays
 //   fast on the boards of real games but grows exponentially with the pieces in contact and the
 //   promotions on offer. Its node budget per horizon node bounds such boards, but at seconds per
-//   search, more than a fuzzer can afford: before the budget, at depth 1 a board with 23 black
-//   pieces and 17 captures at the root took 20 s in the Release build; at depth 3, white pawns on
-//   a7..f7 facing black pawns on a2..f2 with full back ranks took 66 s, with five pawns a side 0.3 s.
+//   search, more than a fuzzer can afford.
 // - Standard input is /dev/null, so the poll during a search finds the end of input at once
 //   (the lines that a real session would send during a search are run as commands after it),
 //   and standard output goes to /dev/null.
