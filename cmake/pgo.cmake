@@ -18,6 +18,7 @@ function(add_profile_guided_build bits)
 
   add_library(${train} STATIC ${ENGINE_SOURCES})
   target_include_directories(${train} PUBLIC src)
+  target_compile_options(${train} PRIVATE ${ENGINE_WARNINGS})
   target_compile_options(${train} PRIVATE -fprofile-generate=${profile_dir} -fprofile-update=single
                                           -fprofile-prefix-path=${train_prefix})
   target_link_options(${train} INTERFACE -fprofile-generate=${profile_dir})

@@ -1,5 +1,5 @@
 // Audits of a board on its own and of make/unmake on it, for the FEN field tests and the
-// random-FEN safety net (tools/random_fen.cpp).
+// random-FEN safety net (tests/random_fen.cpp).
 #pragma once
 
 #include <sstream>
