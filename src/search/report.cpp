@@ -6,7 +6,7 @@ void square_text(OutputLine& out, uint32_t square) {
     out.character(static_cast<char>('a' + (square & 7))).number((square >> 3) + 1);
 }
 
-char piece_letter(uint32_t type) {
+static char piece_letter(uint32_t type) {
     static const char letters[] = "xpnbrqk";
     return type <= 6 ? letters[type] : ' ';
 }

@@ -10,7 +10,6 @@
 
 // Appends the square name, e.g. "e4".
 void square_text(OutputLine& out, uint32_t square);
-char piece_letter(uint32_t type);
 
 // Suffix rules of the three printers.
 enum class MoveStyle { info_line, iteration_line, currmove };

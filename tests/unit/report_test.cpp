@@ -5,7 +5,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "board/make_move.h"
+#include "board_test_helpers.h"
 #include "test_support.h"
+#include "uci/position.h"
 #include "uci/go.h"
 #include "search/report.h"
 
@@ -57,10 +60,31 @@ TEST(Report, SquareText) {
     }
 }
 
-TEST(Report, PieceLetters) {
-    const std::string letters = "xpnbrqk";
-    for (uint32_t t = 0; t < 7; ++t) EXPECT_EQ(piece_letter(t), letters[t]) << t;
-    for (uint32_t t : {7u, 8u, 63u, 255u, 0xFFFFFFFCu, 0xFFFFFFFFu}) EXPECT_EQ(piece_letter(t), ' ') << t;
+// What bestmove prints for a move, sent back in a position command, makes that same move: for
+// every move of a position with plain and capturing promotions, castling and en passant.
+TEST(Report, BestmoveTextPlaysTheSameMove) {
+    ensure_keys();
+    for (const char* fen : {"r3k2r/1P4P1/8/2Pp4/8/8/1p4p1/R3K2R w KQkq d6", "rn2k2r/1P4P1/8/8/pP6/8/1p4p1/RN2K2R b KQkq b3"}) {
+        const Board start = board_from_fen(fen);
+        MoveList list;
+        generate_all_moves(list, start);
+        for (int i = 0; i < list.count; ++i) {
+            PvTable table{};
+            table.best.moves[0] = list.moves[i];
+            table.best.length = 1;
+            std::string text = printed([&] { report_bestmove(table, false); });
+            ASSERT_EQ(text.compare(0, 9, "bestmove "), 0);
+            text = text.substr(9, text.size() - 10);  // without the line feed
+            Board expected = start, played{};
+            MoveUndo undo;
+            with_colour(start.side_to_move, [&](auto us) { make_move<us()>(expected, list.moves[i], undo); });
+            position_command(played, (std::string("position fen ") + fen + " moves " + text).c_str());
+            recount_material(expected);  // the position command leaves the material to the search
+            recount_material(played);
+            compute_hash_key(zobrist, expected);
+            EXPECT_TRUE(same_position(played, expected)) << fen << " " << text << ": " << board_differences(played, expected);
+        }
+    }
 }
 
 TEST(Report, MoveSuffixOfEachPrinter) {
