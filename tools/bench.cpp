@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         dup2(fileno(capture), 1);
         const auto start = std::chrono::steady_clock::now();
         position_command(board, position.c_str());
-        go_command(go_record, board, go.c_str());
+        go_command(board, go.c_str());
         search_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fflush(stdout);
         dup2(saved, 1);

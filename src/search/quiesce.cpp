@@ -47,7 +47,7 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
     own_line.length = 0;
     // The last ply of the line arrays, or a capture search that has spent its budget: stand pat.
     if (ply >= max_ply || quiesce_budget_spent(state.control)) {
-        finish_line(state.lines, raised, line_flag, best, best, ply, own_line);
+        finish_line(state.carried.lines, raised, line_flag, best, best, ply, own_line);
         return best;
     }
 
@@ -73,11 +73,11 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
     for (int i = 0; i < list.capture_count; ++i) {
         const Move move = list.moves[i];
         make_move<Us>(board, move, undo);
-        if (line_flag) state.lines.current.moves[ply] = move;
+        if (line_flag) state.carried.lines.current.moves[ply] = move;
         if (move_captured(move) == KING) {
             unmake_move<Us>(board, move, undo);
             const int32_t score = mated_score<Them>(ply);
-            if (line_flag) record_line(state.lines, score, ply);
+            if (line_flag) record_line(state.carried.lines, score, ply);
             return score;
         }
         const int32_t score = capture_search<Them>(state, board, alpha, beta, ply + 1, line_flag);
@@ -87,14 +87,14 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
                 if (Score::reaches(score, cut)) return score;
                 own = score;
                 raised = true;
-                if (line_flag) save_best_line(state.lines, own_line);
+                if (line_flag) save_best_line(state.carried.lines, own_line);
             }
             best = score;
         }
     }
 
     // The line of the result.
-    finish_line(state.lines, raised, line_flag, best, initial_best, ply, own_line);
+    finish_line(state.carried.lines, raised, line_flag, best, initial_best, ply, own_line);
     return best;
 }
 

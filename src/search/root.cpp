@@ -9,6 +9,7 @@
 #include "board/make_move.h"
 #include "diag/check_board.h"
 #include "diag/self_checks.h"
+#include "hash/game_history.h"
 #include "hash/hash_table.h"
 #include "hash/zobrist.h"
 #include "search/control.h"
@@ -29,7 +30,6 @@ struct RootIteration {
 };
 
 constexpr int32_t illegal_root_key = 1000000;
-constexpr uint8_t deepest_iteration = 50;
 
 // The start of every iteration: killers cleared, captures sorted by key (the previous
 // iteration's scores), the stored best move first, a snapshot for the board check.
@@ -56,7 +56,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
     PvLine best_root_line{};  // the best line as it stood when the best root move was found
     Board snapshot{};
     prepare_root_loop(state, board, list, snapshot);
-    const PvLine previous_line = state.lines.best;
+    const PvLine previous_line = state.carried.lines.best;
     const uint64_t root_key = board.key;
     MoveUndo undo;
     for (uint8_t i = 0; i < list.count; ++i) {
@@ -67,11 +67,11 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
             list.sort_keys[i] = -Score::sign * illegal_root_key;
             continue;
         }
-        ++state.root.root_nodes;
+        ++state.root_nodes;
         if (!legal_found) result.first_legal = i;
         legal_found = true;
         report_currmove(list.moves[i], move_number, d);
-        state.lines.current.moves[0] = list.moves[i];
+        state.carried.lines.current.moves[0] = list.moves[i];
         update_hash_key<Us>(zobrist, list.moves[i], board, undo);
         state.path_keys[1] = board.key;
         const bool child_in_check = king_attacked<Them>(board) != 0;
@@ -101,14 +101,14 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
         if (Score::better(s, best)) {
             best = s;
             best_index = i;
-            state.root.best_from = static_cast<uint8_t>(move_from(list.moves[i]));
-            state.root.best_to = static_cast<uint8_t>(move_to(list.moves[i]));
+            state.carried.best_from = static_cast<uint8_t>(move_from(list.moves[i]));
+            state.carried.best_to = static_cast<uint8_t>(move_to(list.moves[i]));
             improved = true;
-            save_best_line(state.lines, best_root_line);
+            save_best_line(state.carried.lines, best_root_line);
             check_root_score(s, best_root_line.score_move, Us);
         }
         ++move_number;
-        report_line(state.report, Us, best_root_line, state.root.root_nodes, d, best);
+        report_line(state.carried.report, Us, best_root_line, state.root_nodes, d, best);
     }
 
     // The board check, then mate or stalemate, an iteration cut off before any move counted, or
@@ -116,15 +116,15 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
     check_board(snapshot, board);
     if (!legal_found) {
         result.score = king_attacked<Us>(board) ? -Score::sign * mate_score : 0;
-        record_line(state.lines, result.score, 0);
+        record_line(state.carried.lines, result.score, 0);
         result.counted = true;
         return result;
     }
     if (!result.counted) {
-        restore_best_line(state.lines, previous_line);
+        restore_best_line(state.carried.lines, previous_line);
         return result;
     }
-    if (improved) restore_best_line(state.lines, best_root_line);
+    if (improved) restore_best_line(state.carried.lines, best_root_line);
     store_hash_entry(hash_table, root_key, list.moves[best_index], best, bound_not_raised, d);
     result.score = best;
     return result;
@@ -132,22 +132,31 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8
 
 }  // namespace
 
-void iterative_deepening(SearchState& state, Board& board, const SearchLimits& search_limits, int64_t deadline) {
-    open_test_log();
-    const TimeBudget limits = compute_time_budget(board, search_limits);
-    state.control.time_limit = 30 * limits.budget;
-    state.control.deadline = deadline;
-    state.control.stop_at_input_end = search_limits.infinite && search_limits.depth == 255;
+TimeBudget begin_search(SearchState& state, Board& board, const SearchLimits& limits) {
+    hash_table.age = hash_table.age > 250 ? 1 : static_cast<uint8_t>(hash_table.age + 1);
+    const TimeBudget budget = compute_time_budget(limits, board.side_to_move, game_history.game_key_count);
+    state.control.time_limit = iteration_cutoff_budgets * budget.budget;
+    const int64_t allowance = search_allowance(limits, board.side_to_move);
+    state.control.deadline = allowance == no_deadline ? no_deadline : limits.read_at + allowance;
+    state.control.stop_at_input_end = limits.infinite && limits.depth == no_depth_given;
     recount_material(board);
     compute_hash_key(zobrist, board);
-    const RootSnapshot root = remember_root(board);
     for (int p = 0; p <= max_ply; ++p) state.path_keys[p] = static_cast<uint64_t>(p);
     state.path_keys[0] = board.key;
     state.control.poll_count = 0;
     state.control.stop = false;
+    return budget;
+}
+
+void iterative_deepening(SearchState& state, Board& board, const SearchLimits& search_limits) {
+    // Set-up: the test log, the limits, the board's sums and the root moves.
+    open_test_log();
+    const TimeBudget limits = begin_search(state, board, search_limits);
+    const RootSnapshot root = remember_root(board);
     MoveList root_list;
     generate_all_moves(root_list, board);
 
+    // The iterations, until the depth limit, a mate, the stop, the deadline or the budget.
     const Colour side = board.side_to_move;
     bool mate_found = false, root_without_moves = false, any_counted = false;
     uint8_t first_legal = 0;
@@ -156,7 +165,7 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
         // The deadline is looked at between iterations too: the iterations of an easy position
         // can end before the search has counted enough nodes to look at it.
         if (d > 1 && deadline_passed(state.control)) break;
-        state.root.root_nodes = 0;
+        state.root_nodes = 0;
         state.control.nodes = 0;
         read_clock(state.control.clock);
         state.control.clock.start = state.control.clock.now;
@@ -170,22 +179,24 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
         // An iteration stopped before its first root move was searched to the end has nothing to tell.
         if (!iteration.counted) break;
         any_counted = true;
-        report_iteration(state.lines, side, static_cast<uint8_t>(d), iteration.score,
-                         state.root.root_nodes + state.control.nodes, seconds);
+        report_iteration(state.carried.lines, side, static_cast<uint8_t>(d), iteration.score,
+                         state.root_nodes + state.control.nodes, seconds);
         mate_found = shown_as_mate(iteration.score, side);
-        if (limits.budget != -1.0 && seconds > limits.budget && d >= 4) break;
+        if (limits.budget != no_budget && seconds > limits.budget && d >= 4) break;
     }
+
+    // The move played, bestmove and the last checks.
     // Stopped within the first root move of the first iteration: the best line is still the last
     // search's, perhaps of another position, so the move played is the first legal one.
     if (!any_counted && !root_without_moves && limits.max_depth > 0) {
         const Move move = root_list.moves[first_legal];
-        state.lines.best.moves[0] = move;
-        state.lines.best.length = 1;
-        state.root.best_from = static_cast<uint8_t>(move_from(move));
-        state.root.best_to = static_cast<uint8_t>(move_to(move));
+        state.carried.lines.best.moves[0] = move;
+        state.carried.lines.best.length = 1;
+        state.carried.best_from = static_cast<uint8_t>(move_from(move));
+        state.carried.best_to = static_cast<uint8_t>(move_to(move));
     }
     check_root_key(root, board);
-    report_bestmove(state.lines, root_without_moves);
-    check_best_move(state.root.best_from, state.root.best_to, state.lines.best.moves[0]);
+    report_bestmove(state.carried.lines, root_without_moves);
+    check_best_move(state.carried.best_from, state.carried.best_to, state.carried.lines.best.moves[0]);
     close_test_log();
 }

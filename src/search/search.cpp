@@ -106,7 +106,7 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
         return quiesce<Us>(state, board, window.alpha, window.beta, ply, pv);
     }
     if (is_repetition(game_history, state.path_keys, ply)) {
-        if (pv) record_line(state.lines, 0, ply);
+        if (pv) record_line(state.carried.lines, 0, ply);
         return 0;
     }
 
@@ -158,7 +158,7 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
         }
         ++state.control.nodes;
         legal_found = true;
-        if (pv) state.lines.current.moves[ply] = list.moves[i];
+        if (pv) state.carried.lines.current.moves[ply] = list.moves[i];
         update_hash_key<Us>(zobrist, list.moves[i], board, undo);
         prefetch_slot(hash_table, board.key);
         state.path_keys[ply + 1] = board.key;
@@ -204,7 +204,7 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
                 own = s;
                 improved = true;
                 improved_index = i;
-                if (pv) save_best_line(state.lines, own_line);
+                if (pv) save_best_line(state.carried.lines, own_line);
             }
             best = s;
             best_index = i;
@@ -214,11 +214,11 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
     // No legal move: mate or stalemate. Otherwise the result goes into the table.
     if (!legal_found) {
         const int32_t score = king_attacked<Us>(board) ? mated_score<Us>(ply) : 0;
-        if (pv) record_line(state.lines, score, ply);
+        if (pv) record_line(state.carried.lines, score, ply);
         return score;
     }
     if (improved) {
-        if (pv) restore_best_line(state.lines, own_line);
+        if (pv) restore_best_line(state.carried.lines, own_line);
         store_hash_entry(hash_table, node_key, list.moves[improved_index], own, bound_exact,
                          static_cast<uint8_t>(limit - ply));
         return best;

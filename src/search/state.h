@@ -1,9 +1,9 @@
-// Everything one search works with, in one record passed to the functions that use it: the stop
-// flag with its counters and clock, the killers, the line arrays, the keys of the line being
-// searched, the root's statistics and the memory of the per-move reports. It outlives a search:
-// the best line, the report memory and the root's best move are read by the next one (a go
-// without a depth limit reports the last best move), so a new process or a test starts from a
-// value-initialised record.
+// Everything one search works with, in one record passed to the functions that use it. Its first
+// part is set up by every search (begin_search) or every iteration: the stop flag with its
+// counters and clock, the killers, the keys of the line being searched and the root's node count.
+// Its second part is what one search leaves to the next: the best line (a go without a depth
+// limit reports the last best move), the memory of the per-move reports and the root move last
+// found best. A new process or a test starts from a value-initialised record.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +15,17 @@
 #include "search/pv.h"
 #include "search/report.h"
 
-struct RootStats {
-    uint64_t root_nodes;  // legal root moves searched in the current iteration
-    uint8_t best_from;    // squares of the root move that last improved the best score
+struct SearchCarryOver {
+    PvTable lines;  // the best line carries over; the current line is the one being searched
+    ReportMemory report;
+    uint8_t best_from;  // squares of the root move that last improved the best score
     uint8_t best_to;
 };
 
 struct SearchState {
     SearchControl control;
     Killers killers;
-    PvTable lines;
     uint64_t path_keys[max_ply + 1];  // key of the position at each ply of the line being searched
-    RootStats root;
-    ReportMemory report;
+    uint64_t root_nodes;              // legal root moves searched in the current iteration
+    SearchCarryOver carried;
 };

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <ctime>
 
-#include "hash/game_history.h"
-
 int64_t timespec_micros(int64_t seconds, int64_t nanoseconds) { return seconds * 1000000 + nanoseconds / 1000; }
 
 // clock() would do for the processor time, but on the 32-bit build its clock_t is 32 bits wide
@@ -41,9 +39,7 @@ struct SideClock {
     double inc;
 };
 
-SideClock clock_of(const SearchLimits& limits, Colour side) {
-    return side == WHITE ? SideClock{limits.wtime, limits.winc} : SideClock{limits.btime, limits.binc};
-}
+SideClock clock_of(const SearchLimits& limits, Colour side) { return {limits.time[side], limits.inc[side]}; }
 
 // Seconds as read from a go line (milliseconds / 1000) back to whole microseconds.
 int64_t to_micros(double seconds) { return static_cast<int64_t>(std::llround(seconds * 1000000.0)); }
@@ -56,15 +52,16 @@ int64_t less_margin(int64_t allowed, int64_t margin, int quarters) {
 
 }  // namespace
 
-TimeBudget compute_time_budget(const Board& board, const SearchLimits& limits) {
-    if (limits.depth != 255) return {limits.depth, -1.0};
-    if (limits.infinite) return {50, -1.0};
-    if (limits.movetime != -1.0) return {50, limits.movetime / 3};
-    if ((limits.movestogo & 0xff) == 255 && limits.wtime == -1.0 && limits.btime == -1.0) return {0, -1.0};
-    const SideClock own = clock_of(limits, board.side_to_move);
-    int moves_left = 80 - game_history.game_key_count / 2;  // moves still to play, at least 20
+TimeBudget compute_time_budget(const SearchLimits& limits, Colour side, int game_ply) {
+    if (limits.depth != no_depth_given) return {limits.depth, no_budget};
+    if (limits.infinite) return {deepest_iteration, no_budget};
+    if (limits.movetime != not_given) return {deepest_iteration, limits.movetime / 3};
+    if ((limits.movestogo & 0xff) == 255 && limits.time[WHITE] == not_given && limits.time[BLACK] == not_given)
+        return {0, no_budget};
+    const SideClock own = clock_of(limits, side);
+    int moves_left = 80 - game_ply / 2;  // moves still to play, at least 20
     if (moves_left < 20) moves_left = 20;
-    return {50, (own.inc + own.time / moves_left) / 3};
+    return {deepest_iteration, (own.inc + own.time / moves_left) / 3};
 }
 
 int64_t search_allowance(const SearchLimits& limits, Colour side) {

@@ -34,29 +34,41 @@ double elapsed_seconds(const SearchClock& clock);
 // A wall-clock time that no deadline reaches.
 constexpr int64_t no_deadline = INT64_MAX;
 
-// The clock time that a go line without wtime or btime has (and one that says -1000 ms).
+// The clock time and the movetime that a go line without them has (and one that says -1000 ms).
 constexpr double not_given = -1.0;
+// The depth of a go line without one (and of one that says 255).
+constexpr uint8_t no_depth_given = 255;
+// The movestogo of a go line without one.
+constexpr int32_t no_movestogo = -1;
 
-// The limits of a go line, with the values they have when a keyword is absent.
+// The limits of a go line, with the values they have when a keyword is absent, and the time it
+// was read.
 struct SearchLimits {
-    uint8_t depth = 255;  // 255: no depth given
-    double wtime = -1.0;  // seconds; -1.0 (not_given): not given, also when sent as -1000
-    double btime = -1.0;
-    double winc = 0.0;
-    double binc = 0.0;
-    int32_t movestogo = -1;  // only whether its low byte is 255 matters
-    double movetime = -1.0;
+    uint8_t depth = no_depth_given;
+    double time[2] = {not_given, not_given};  // seconds on each side's clock, by colour
+    double inc[2] = {0.0, 0.0};               // seconds of increment, by colour
+    int32_t movestogo = no_movestogo;         // only whether its low byte is 255 matters
+    double movetime = not_given;              // seconds
     bool infinite = false;
+    int64_t read_at = 0;  // wall-clock microseconds (wall_time_source) when the go line was read
 };
+
+// The deepest iteration of any search.
+constexpr uint8_t deepest_iteration = 50;
+// The budget of a search without one.
+constexpr double no_budget = -1.0;
+// An iteration is cut off once it has used this many budgets of processor time.
+constexpr int iteration_cutoff_budgets = 30;
 
 struct TimeBudget {
     uint8_t max_depth;  // last iteration depth allowed
-    double budget;      // seconds of processor time; -1.0: none
+    double budget;      // seconds of processor time, or no_budget
 };
 
-// The depth limit and the budget T: an iteration of depth 4 or more that took longer than T ends
-// the deepening, and one iteration is cut off at 30 T.
-TimeBudget compute_time_budget(const Board& board, const SearchLimits& limits);
+// The depth limit and the budget T for the side to move at the game's ply (the moves of the
+// position command): an iteration of depth 4 or more that took longer than T ends the deepening,
+// and one iteration is cut off at iteration_cutoff_budgets T.
+TimeBudget compute_time_budget(const SearchLimits& limits, Colour side, int game_ply);
 
 // Margins kept between a deadline and the time the search may use: for the stop to travel up the
 // search, the report lines and bestmove to be written and read, and the process to be scheduled.

@@ -25,10 +25,7 @@ void uci_command() {
     write_text("id name Zelvan_m5_2_Beta_07_03_2009 ZQ\n");
     write_text("id author Tolvard Mikosh\n");
     write_text("option name Hash type spin default 1 min 1 max 1024\n");
-    init_zobrist_keys(zobrist);
-    allocate_hash_table(hash_table);
-    clear_hash_table(hash_table);
-    hash_table.age = 0;
+    set_up_keys_and_table();
     write_text("uciok\n");
 }
 
@@ -48,6 +45,18 @@ int32_t parse_hash_value(const char* text) {
 
 Board& current_board() { return board; }
 
+void set_up_keys_and_table() {
+    init_zobrist_keys(zobrist);
+    allocate_hash_table(hash_table);
+    clear_hash_table(hash_table);
+    hash_table.age = 0;
+}
+
+void end_process() {
+    free_hash_table(hash_table);
+    std::exit(1);
+}
+
 void run_command(const char* line) {
     if (equals(line, "uci")) {
         uci_command();
@@ -58,10 +67,9 @@ void run_command(const char* line) {
     } else if (begins_with(line, "position ")) {
         position_command(board, line);
     } else if (begins_with(line, "go")) {
-        go_command(go_record, board, line);
+        go_command(board, line);
     } else if (equals(line, "quit")) {
-        free_hash_table(hash_table);
-        std::exit(1);
+        end_process();
     } else if (equals(line, "ucinewgame")) {
         hash_table.age = 0;
         clear_hash_table(hash_table);

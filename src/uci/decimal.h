@@ -6,3 +6,5 @@
 #include <cstdint>
 
 int32_t parse_decimal(const char* text);
+// The same for the text from `text` up to `end` (or its zero byte, whichever comes first).
+int32_t parse_decimal(const char* text, const char* end);

@@ -1,62 +1,88 @@
 #include "uci/go.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "hash/hash_table.h"
-#include "hash/zobrist.h"
+#include "io/output.h"
 #include "search/control.h"
 #include "search/root.h"
+#include "uci/command_loop.h"
 #include "uci/decimal.h"
 #include "uci/kept_lines.h"
-#include "io/output.h"
 
-GoRecord go_record;
 SearchState search_state;
-// Splits on blanks only; runs of blanks count as one.
-static char* next_token(char*& cursor) {
+
+namespace {
+
+// A token of the line: the characters from begin up to end. Only blanks separate tokens; runs of
+// blanks count as one.
+struct Token {
+    const char* begin;
+    const char* end;
+    bool is(const char* word) const {
+        const std::size_t length = std::strlen(word);
+        return static_cast<std::size_t>(end - begin) == length && std::memcmp(begin, word, length) == 0;
+    }
+};
+
+// The next token from the cursor on, or false at the end of the line.
+bool next_token(const char*& cursor, Token& token) {
     while (*cursor == ' ') ++cursor;
-    if (*cursor == '\0') return nullptr;
-    char* token = cursor;
+    if (*cursor == '\0') return false;
+    token.begin = cursor;
     while (*cursor != ' ' && *cursor != '\0') ++cursor;
-    if (*cursor == ' ') *cursor++ = '\0';
-    return token;
+    token.end = cursor;
+    return true;
 }
 
-SearchLimits parse_go_line(char* line) {
+// The keywords of a go line and what each sets: its value token read as a decimal number, the
+// times in milliseconds. infinite takes no value.
+struct GoKeyword {
+    const char* word;
+    bool takes_value;
+    void (*set)(SearchLimits& limits, int32_t value);
+};
+
+constexpr GoKeyword go_keywords[] = {
+    {"depth", true, [](SearchLimits& l, int32_t v) { l.depth = static_cast<uint8_t>(v); }},
+    {"wtime", true, [](SearchLimits& l, int32_t v) { l.time[WHITE] = v / 1000.0; }},
+    {"btime", true, [](SearchLimits& l, int32_t v) { l.time[BLACK] = v / 1000.0; }},
+    {"winc", true, [](SearchLimits& l, int32_t v) { l.inc[WHITE] = v / 1000.0; }},
+    {"binc", true, [](SearchLimits& l, int32_t v) { l.inc[BLACK] = v / 1000.0; }},
+    {"movestogo", true, [](SearchLimits& l, int32_t v) { l.movestogo = v; }},
+    {"movetime", true, [](SearchLimits& l, int32_t v) { l.movetime = v / 1000.0; }},
+    {"infinite", false, [](SearchLimits& l, int32_t) { l.infinite = true; }},
+};
+
+const GoKeyword* keyword_of(const Token& token) {
+    for (const GoKeyword& keyword : go_keywords)
+        if (token.is(keyword.word)) return &keyword;
+    return nullptr;
+}
+
+}  // namespace
+
+SearchLimits parse_go_line(const char* line) {
     SearchLimits limits;
-    char* cursor = line;
-    next_token(cursor);  // the word go
-    while (char* token = next_token(cursor)) {
-        const bool has_value = std::strcmp(token, "depth") == 0 || std::strcmp(token, "wtime") == 0 ||
-                               std::strcmp(token, "btime") == 0 || std::strcmp(token, "winc") == 0 ||
-                               std::strcmp(token, "binc") == 0 || std::strcmp(token, "movestogo") == 0 ||
-                               std::strcmp(token, "movetime") == 0;
-        if (std::strcmp(token, "infinite") == 0) {
-            limits.infinite = true;
-            continue;
+    const char* cursor = line;
+    Token token{};
+    next_token(cursor, token);  // the word go
+    while (next_token(cursor, token)) {
+        const GoKeyword* keyword = keyword_of(token);
+        if (!keyword) continue;  // other words (ponder, searchmoves and its moves, nodes, mate) are skipped
+        int32_t value = 0;
+        if (keyword->takes_value) {
+            Token value_token{};
+            if (!next_token(cursor, value_token)) break;  // a keyword without a value is ignored
+            value = parse_decimal(value_token.begin, value_token.end);
         }
-        if (!has_value) continue;
-        const char* value_text = next_token(cursor);
-        if (!value_text) break;  // a keyword without a value is ignored
-        const int32_t value = parse_decimal(value_text);
-        const double seconds = value / 1000.0;
-        if (std::strcmp(token, "depth") == 0) limits.depth = static_cast<uint8_t>(value);
-        else if (std::strcmp(token, "wtime") == 0) limits.wtime = seconds;
-        else if (std::strcmp(token, "btime") == 0) limits.btime = seconds;
-        else if (std::strcmp(token, "winc") == 0) limits.winc = seconds;
-        else if (std::strcmp(token, "binc") == 0) limits.binc = seconds;
-        else if (std::strcmp(token, "movestogo") == 0) limits.movestogo = value;
-        else limits.movetime = seconds;
+        keyword->set(limits, value);
     }
     return limits;
 }
 
 bool line_during_search(const char* line) {
-    if (std::strcmp(line, "quit") == 0) {
-        free_hash_table(hash_table);
-        std::exit(1);
-    }
+    if (std::strcmp(line, "quit") == 0) end_process();
     if (std::strcmp(line, "stop") == 0) return true;
     // A client may ask whether the engine is alive while it thinks, and waits for the answer.
     if (std::strcmp(line, "isready") == 0) {
@@ -67,21 +93,13 @@ bool line_during_search(const char* line) {
     return false;
 }
 
-void go_command(GoRecord& record, Board& board, const char* line) {
-    const int64_t line_read_at = wall_time_source();
-    std::strncpy(record.line, line, sizeof record.line - 1);
-    record.line[sizeof record.line - 1] = '\0';
-    const SearchLimits limits = parse_go_line(record.line);
+void go_command(Board& board, const char* line) {
+    const int64_t read_at = wall_time_source();
+    SearchLimits limits = parse_go_line(line);
+    limits.read_at = read_at;
     // A go before the first uci: set up as uci would (keys and the 1 MB table), without its replies.
     // The search recomputes the position's key with the new keys.
-    if (!hash_table.entries) {
-        init_zobrist_keys(zobrist);
-        allocate_hash_table(hash_table);
-        clear_hash_table(hash_table);
-        hash_table.age = 0;
-    }
-    hash_table.age = hash_table.age > 250 ? 1 : static_cast<uint8_t>(hash_table.age + 1);
-    const int64_t allowance = search_allowance(limits, board.side_to_move);
+    if (!hash_table.entries) set_up_keys_and_table();
     search_state.control.line_reader = line_during_search;
-    iterative_deepening(search_state, board, limits, allowance == no_deadline ? no_deadline : line_read_at + allowance);
+    iterative_deepening(search_state, board, limits);
 }

@@ -4,25 +4,19 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "io/line_input.h"
 #include "search/state.h"
 #include "search/time.h"
-
-struct GoRecord {
-    char line[line_buffer_size];  // copy of the go line, cut into tokens in place
-};
-
-extern GoRecord go_record;
 
 // The state of the searches that go commands run.
 extern SearchState search_state;
 
-// Reads the limits of a go line (the first token, go itself, is skipped).
-SearchLimits parse_go_line(char* line);
+// Reads the limits of a go line (the first token, go itself, is skipped); read_at is left 0.
+SearchLimits parse_go_line(const char* line);
 
 // A line read while the search runs: "stop" ends the search, "quit" releases the table and ends
 // the process with status 1 (no bestmove), "isready" is answered at once, and every other line is
 // kept for the command loop to run after bestmove.
 bool line_during_search(const char* line);
 
-void go_command(GoRecord& record, Board& board, const char* line);
+// Searches the board with the limits of the go line and prints bestmove.
+void go_command(Board& board, const char* line);

@@ -59,20 +59,22 @@ static bool possible_en_passant(const Board& board, int file, int rank) {
     return board.type_on[opponent(board.side_to_move)][pawn] == PAWN;
 }
 
-void read_fen(Board& board, const char* text) {
+// The word before the FEN fields (normally fen) and the blanks after it; a text that starts with
+// a blank has no such word.
+static const char* after_first_word(const char* p) {
+    if (*p != ' ')
+        while (*p != ' ' && *p != '\0') ++p;
+    while (*p == ' ') ++p;
+    return p;
+}
+
+// The placement field, rank 8 first; returns where the field ends. A '/' at the end of the text
+// or before a blank ends the field too.
+static const char* read_placement(Board& board, const char* p) {
     board.occupied = 0;
     std::memset(board.occupancy, 0, sizeof board.occupancy);
     std::memset(board.pieces, 0, sizeof board.pieces);
     std::memset(board.type_on, 0, sizeof board.type_on);
-
-    const char* p = text;
-    if (*p == ' ') {
-        while (*p == ' ') ++p;
-    } else {
-        while (*p != ' ' && *p != '\0') ++p;
-        while (*p == ' ') ++p;
-    }
-
     int row = 0, column = 0;
     for (; *p != '\0' && *p != ' '; ++p) {
         const char c = *p;
@@ -93,21 +95,32 @@ void read_fen(Board& board, const char* text) {
         }
     }
     board.occupied = board.occupancy[WHITE] | board.occupancy[BLACK];
+    return p;
+}
 
+// The side to move after the blanks, kept as it was unless it is w or b; returns the start of the
+// castling field, which one blank separates from the side (the end of the text when it ends first).
+static const char* read_side(Board& board, const char* p) {
     while (*p == ' ') ++p;
     if (*p == 'w') board.side_to_move = WHITE;
     else if (*p == 'b') board.side_to_move = BLACK;
+    return (*p == '\0' || p[1] == '\0') ? p + std::strlen(p) : p + 2;
+}
 
+// The castling field: the rights its letters name, those the pieces allow; returns where it ends.
+static const char* read_castling(Board& board, const char* p) {
+    static const char letters[2][2] = {{'q', 'k'}, {'Q', 'K'}};  // by colour and wing
     std::memset(board.castling, 0, sizeof board.castling);
-    // One blank separates the side from the castling field; a text that ends first has no castling field.
-    p = (*p == '\0' || p[1] == '\0') ? p + std::strlen(p) : p + 2;
-    static const char castling_letters[2][2] = {{'q', 'k'}, {'Q', 'K'}};  // by colour and wing
     for (; *p != ' ' && *p != '\0'; ++p)
         for (const Colour colour : colours)
             for (int wing = 0; wing < 2; ++wing)
-                if (*p == castling_letters[colour][wing]) board.castling[colour][wing] = 1;
+                if (*p == letters[colour][wing]) board.castling[colour][wing] = 1;
     keep_possible_castling(board);
+    return p;
+}
 
+// The en passant field after the blanks: a square that the pieces allow, or none.
+static void read_en_passant(Board& board, const char* p) {
     while (*p == ' ') ++p;
     board.en_passant_possible = board.en_passant_file = board.en_passant_rank = 0;
     if (*p == '-' || *p == '\0') return;
@@ -118,6 +131,12 @@ void read_fen(Board& board, const char* text) {
     board.en_passant_rank = static_cast<uint8_t>(rank);
 }
 
+void read_fen(Board& board, const char* text) {
+    const char* p = read_placement(board, after_first_word(text));
+    p = read_castling(board, read_side(board, p));
+    read_en_passant(board, p);
+}
+
 static void moves_error() { write_text("WARNING ! moves error\n"); }
 
 static bool is_promotion_kind(uint32_t kind) {
@@ -125,9 +144,11 @@ static bool is_promotion_kind(uint32_t kind) {
            (kind >= kind_capture_promotion_knight && kind <= kind_capture_promotion_queen);
 }
 
-void move_from_text(Board& board, const char* text) {
-    const int from_file = file_from_letter(text[1]), from_rank = rank_from_digit(text[2]);
-    const int to_file = file_from_letter(text[3]), to_rank = rank_from_digit(text[4]);
+void move_from_text(Board& board, const char* move) {
+    char text[5] = {};  // the move's first five characters, zero after its end
+    for (int k = 0; k < 5 && move[k] != '\0'; ++k) text[k] = move[k];
+    const int from_file = file_from_letter(text[0]), from_rank = rank_from_digit(text[1]);
+    const int to_file = file_from_letter(text[2]), to_rank = rank_from_digit(text[3]);
     // Squares outside a..h / 1..8 (a token shorter than four characters included) name no move.
     if (from_file < 0 || from_rank < 0 || to_file < 0 || to_rank < 0) {
         moves_error();
@@ -150,7 +171,7 @@ void move_from_text(Board& board, const char* text) {
     }
     // The four promotions of one pawn move stand together: queen, rook, bishop, knight.
     int offset;
-    switch (text[5]) {
+    switch (text[4]) {
     case '\0':
     case 'q': offset = 0; break;
     case 'r': offset = 1; break;
@@ -181,10 +202,12 @@ void position_command(Board& board, const char* line) {
     const char* p = moves + 6;
     uint16_t counter = 0;
     while (*p != '\0') {
-        char buffer[7] = {' ', 0, 0, 0, 0, 0, 0};
-        for (int k = 1; k <= 4 && *p != '\0'; ++k) buffer[k] = *p++;
-        if (*p != ' ' && *p != '\0') buffer[5] = *p++;
-        move_from_text(board, buffer);
+        // A move is the next four characters, whatever they are, and a fifth one unless it is a
+        // blank or the end.
+        char token[6] = {};
+        for (int k = 0; k < 4 && *p != '\0'; ++k) token[k] = *p++;
+        if (*p != ' ' && *p != '\0') token[4] = *p++;
+        move_from_text(board, token);
         // Recorded whether or not the move was accepted; the history keeps the first 1000 positions.
         ++counter;
         compute_hash_key(zobrist, board);

@@ -161,13 +161,15 @@ protected:
         fake_processor_now = 0;
     }
 
-    // The printed lines of a search with the given deadline.
+    // The printed lines of a search on a 60 s clock whose deadline is the given time: its go line
+    // read that clock's allowance earlier.
     std::vector<std::string> search(const char* fen, int64_t deadline) {
         board = board_from_fen(fen);
         testing::internal::CaptureStdout();
         SearchLimits limits;
-        limits.wtime = limits.btime = 60.0;
-        iterative_deepening(search_state, board, limits, deadline);
+        limits.time[WHITE] = limits.time[BLACK] = 60.0;
+        limits.read_at = deadline - search_allowance(limits, board.side_to_move);
+        iterative_deepening(search_state, board, limits);
         std::istringstream out(testing::internal::GetCapturedStdout());
         std::vector<std::string> lines;
         for (std::string line; std::getline(out, line);) lines.push_back(line);
@@ -181,8 +183,8 @@ protected:
 
 TEST_F(CutOffSearch, StopInTheFirstRootMovePlaysTheFirstLegalMove) {
     // The capture search of the first root move's reply alone takes more than 4096 nodes.
-    search_state.lines.best.moves[0] = 0;  // the previous search's line: a1a1, which this position must not print
-    search_state.lines.best.length = 1;
+    search_state.carried.lines.best.moves[0] = 0;  // the previous search's line: a1a1, which this position must not print
+    search_state.carried.lines.best.length = 1;
     const auto lines = search("qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1", 0);
     ASSERT_FALSE(lines.empty());
     ASSERT_TRUE(starts(lines.front(), "info currmove "));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hash/game_history.h"
 #include "test_support.h"
 #include "uci/go.h"
 
@@ -24,10 +25,10 @@ SearchLimits limits_with(void (*change)(SearchLimits&)) {
 
 void expect_limits(const SearchLimits& got, const SearchLimits& want) {
     EXPECT_EQ(got.depth, want.depth);
-    EXPECT_DOUBLE_EQ(got.wtime, want.wtime);
-    EXPECT_DOUBLE_EQ(got.btime, want.btime);
-    EXPECT_DOUBLE_EQ(got.winc, want.winc);
-    EXPECT_DOUBLE_EQ(got.binc, want.binc);
+    EXPECT_DOUBLE_EQ(got.time[WHITE], want.time[WHITE]);
+    EXPECT_DOUBLE_EQ(got.time[BLACK], want.time[BLACK]);
+    EXPECT_DOUBLE_EQ(got.inc[WHITE], want.inc[WHITE]);
+    EXPECT_DOUBLE_EQ(got.inc[BLACK], want.inc[BLACK]);
     EXPECT_EQ(got.movestogo, want.movestogo);
     EXPECT_DOUBLE_EQ(got.movetime, want.movetime);
     EXPECT_EQ(got.infinite, want.infinite);
@@ -48,14 +49,13 @@ TEST(GoLine, DefaultsWhenNothingIsGiven) {
         SCOPED_TRACE(line);
         const SearchLimits got = parse(line);
         expect_limits(got, SearchLimits{});
-        EXPECT_EQ(got.depth, 255);
-        EXPECT_DOUBLE_EQ(got.wtime, -1.0);
-        EXPECT_DOUBLE_EQ(got.btime, -1.0);
-        EXPECT_DOUBLE_EQ(got.winc, 0.0);
-        EXPECT_DOUBLE_EQ(got.binc, 0.0);
-        EXPECT_EQ(got.movestogo, -1);
-        EXPECT_DOUBLE_EQ(got.movetime, -1.0);
-        EXPECT_EQ(got.infinite, 0);
+        // Such a go runs no iteration (bestmove repeats the last search's move) and has no deadline.
+        for (const Colour side : colours) {
+            const TimeBudget budget = compute_time_budget(got, side, 0);
+            EXPECT_EQ(budget.max_depth, 0);
+            EXPECT_DOUBLE_EQ(budget.budget, no_budget);
+            EXPECT_EQ(search_allowance(got, side), no_deadline);
+        }
     }
 }
 
@@ -69,10 +69,10 @@ TEST(GoLine, Keywords) {
         {"go infinite", limits_with([](SearchLimits& l) { l.infinite = true; })},
         {"go movetime 3000", limits_with([](SearchLimits& l) { l.movetime = 3.0; })},
         {"go wtime 60000 btime 30000 winc 1000 binc 500 movestogo 10", limits_with([](SearchLimits& l) {
-             l.wtime = 60.0;
-             l.btime = 30.0;
-             l.winc = 1.0;
-             l.binc = 0.5;
+             l.time[WHITE] = 60.0;
+             l.time[BLACK] = 30.0;
+             l.inc[WHITE] = 1.0;
+             l.inc[BLACK] = 0.5;
              l.movestogo = 10;
          })},
         {"go   depth    7   ", limits_with([](SearchLimits& l) { l.depth = 7; })},
@@ -84,12 +84,12 @@ TEST(GoLine, Keywords) {
          })},
         {"go nodes 100 mate 2 movetime -1000", limits_with([](SearchLimits& l) { l.movetime = -1.0; })},
         {"go wtime 1500 btime 2", limits_with([](SearchLimits& l) {
-             l.wtime = 1.5;
-             l.btime = 0.002;
+             l.time[WHITE] = 1.5;
+             l.time[BLACK] = 0.002;
          })},
         // Numbers that are not numbers read as 0.
         {"go depth x", limits_with([](SearchLimits& l) { l.depth = 0; })},
-        {"go wtime x", limits_with([](SearchLimits& l) { l.wtime = 0.0; })},
+        {"go wtime x", limits_with([](SearchLimits& l) { l.time[WHITE] = 0.0; })},
         {"go movetime 12ab", limits_with([](SearchLimits& l) { l.movetime = 0.012; })},
         // The depth keeps its low byte.
         {"go depth 256", limits_with([](SearchLimits& l) { l.depth = 0; })},
@@ -126,7 +126,7 @@ TEST(GoLine, KeywordAsLastTokenIsIgnored) {
         {"go binc", SearchLimits{}},
         {"go movestogo", SearchLimits{}},
         {"go movetime", SearchLimits{}},
-        {"go wtime 1000 depth", limits_with([](SearchLimits& l) { l.wtime = 1.0; })},
+        {"go wtime 1000 depth", limits_with([](SearchLimits& l) { l.time[WHITE] = 1.0; })},
         {"go depth 4 movetime   ", limits_with([](SearchLimits& l) { l.depth = 4; })},
         // A keyword right after a keyword is taken as its value.
         {"go depth wtime 3000", limits_with([](SearchLimits& l) { l.depth = 0; })},
@@ -180,7 +180,7 @@ TEST(TimeBudget, Rows) {
         position_command(board, c.position.c_str());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         const SearchLimits l = parse(c.go);
-        const TimeBudget t = compute_time_budget(board, l);
+        const TimeBudget t = compute_time_budget(l, board.side_to_move, game_history.game_key_count);
         EXPECT_EQ(t.max_depth, c.max_depth);
         EXPECT_DOUBLE_EQ(t.budget, c.budget);
     }

@@ -23,7 +23,7 @@ protected:
         pv_table.best.length = 77;
     }
     SearchState state{};
-    PvTable& pv_table = state.lines;
+    PvTable& pv_table = state.carried.lines;
 };
 
 // Static score 0 in each position below (material level, positional terms cancel):

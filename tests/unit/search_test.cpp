@@ -21,7 +21,7 @@ constexpr uint8_t sentinel_length = 99;
 SearchState state;
 SearchControl& search_control = state.control;
 Killers& killers = state.killers;
-PvTable& pv_table = state.lines;
+PvTable& pv_table = state.carried.lines;
 
 class AlphaBeta : public testing::Test {
 protected:

@@ -54,18 +54,13 @@ namespace {
 int max_search_depth = 3;
 constexpr int32_t max_hash_megabytes = 8;
 
-// Room for the appended depth within the go record's copy of the line.
+// Room for the appended depth within a line buffer.
 constexpr std::size_t longest_line = line_buffer_size - 1 - 16;
 
 bool begins_with(const std::string& line, const char* text) { return line.compare(0, std::strlen(text), text) == 0; }
 
 // The depth that the engine would read from this go line (255 when none is given).
-int given_depth(const std::string& line) {
-    static GoRecord copy;
-    std::strncpy(copy.line, line.c_str(), sizeof copy.line - 1);
-    copy.line[sizeof copy.line - 1] = '\0';
-    return parse_go_line(copy.line).depth;
-}
+int given_depth(const std::string& line) { return parse_go_line(line.c_str()).depth; }
 
 void reset_engine_state() {
     std::srand(1);
