@@ -37,6 +37,14 @@ inline decltype(auto) with_colour(Colour side, Visit&& visit) {
     return visit(ColourTag<BLACK>{});
 }
 
+// Calls visit with ColourTag<WHITE>, then with ColourTag<BLACK>: a body written once for both
+// colours, white's first.
+template <typename Visit>
+inline void for_both_colours(Visit&& visit) {
+    visit(ColourTag<WHITE>{});
+    visit(ColourTag<BLACK>{});
+}
+
 // The square of file `file` on C's home rank (a1 = 0 for white, a8 = 56 for black).
 template <Colour C>
 constexpr int home_square(int file) {

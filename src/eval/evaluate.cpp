@@ -138,28 +138,35 @@ int side_pawn_terms(Bitboard own_pawns, Bitboard their_pawns, PawnTable table) {
 // most positions of a search share them with positions searched just before, so recent results
 // are kept, each under its exact inputs.
 struct PawnCacheEntry {
-    Bitboard white_pawns;
-    Bitboard black_pawns;
-    uint8_t tables;  // white table | black table << 2 | 0x10 once the entry holds a result
+    Bitboard pawns[2];  // by colour
+    uint8_t tables;     // white table | black table << 2 | 0x10 once the entry holds a result
     int32_t score;
 };
 
 constexpr int pawn_cache_bits = 13;
 PawnCacheEntry pawn_cache[1 << pawn_cache_bits];
 
-int cached_pawn_terms(Bitboard white_pawns, Bitboard black_pawns, PawnTable white_table, PawnTable black_table) {
-    const uint8_t tables = static_cast<uint8_t>(white_table | black_table << 2 | 0x10);
+// The factor of each colour's folded pawn set in the cache index.
+constexpr uint32_t pawn_fold_factor[2] = {0x85EBCA77u, 0x9E3779B1u};
+
+int cached_pawn_terms(const Bitboard (&pawns)[2], const PawnTable (&table)[2]) {
+    const uint8_t tables = static_cast<uint8_t>(table[WHITE] | table[BLACK] << 2 | 0x10);
     // An index from 32-bit products, which the 32-bit build computes as cheaply as the 64-bit one.
-    const uint32_t white_fold = static_cast<uint32_t>(white_pawns) ^ static_cast<uint32_t>(white_pawns >> 32);
-    const uint32_t black_fold = static_cast<uint32_t>(black_pawns) ^ static_cast<uint32_t>(black_pawns >> 32);
-    const uint32_t mix = (white_fold * 0x9E3779B1u) ^ (black_fold * 0x85EBCA77u) ^ (tables * 0xC2B2AE3Du);
+    uint32_t mix = tables * 0xC2B2AE3Du;
+    for (const Colour c : colours)
+        mix ^= (static_cast<uint32_t>(pawns[c]) ^ static_cast<uint32_t>(pawns[c] >> 32)) * pawn_fold_factor[c];
     PawnCacheEntry& entry = pawn_cache[mix >> (32 - pawn_cache_bits)];
-    if (entry.tables != tables || entry.white_pawns != white_pawns || entry.black_pawns != black_pawns) {
-        entry.white_pawns = white_pawns;
-        entry.black_pawns = black_pawns;
+    bool hit = entry.tables == tables;
+    for (const Colour c : colours) hit = hit && entry.pawns[c] == pawns[c];
+    if (!hit) {
+        int score = 0;
+        for_both_colours([&](auto us) {
+            constexpr Colour Us = us();
+            entry.pawns[Us] = pawns[Us];
+            score += side_pawn_terms<Us>(pawns[Us], pawns[opponent(Us)], table[Us]);
+        });
         entry.tables = tables;
-        entry.score = side_pawn_terms<WHITE>(white_pawns, black_pawns, white_table) +
-                      side_pawn_terms<BLACK>(black_pawns, white_pawns, black_table);
+        entry.score = score;
     }
     return entry.score;
 }
@@ -205,17 +212,17 @@ int king_square(const Board& b) {
 }  // namespace
 
 int32_t evaluate(const Board& b) {
-    const int white_material = b.material[WHITE], black_material = b.material[BLACK];
-    const int white_king = king_square<WHITE>(b), black_king = king_square<BLACK>(b);
-    int score = 0;
-
-    score += king_term<WHITE>(b, white_king, black_material);
-    score += king_term<BLACK>(b, black_king, white_material);
-
-    score += cached_pawn_terms(b.pieces[WHITE][PAWN], b.pieces[BLACK][PAWN], pawn_table<WHITE>(white_king, black_material),
-                               pawn_table<BLACK>(black_king, white_material));
-
-    add_piece_terms<WHITE>(b, score);
-    add_piece_terms<BLACK>(b, score);
+    int king[2], score = 0;
+    Bitboard pawns[2];
+    PawnTable table[2];
+    for_both_colours([&](auto us) {
+        constexpr Colour Us = us();
+        king[Us] = king_square<Us>(b);
+        pawns[Us] = b.pieces[Us][PAWN];
+        table[Us] = pawn_table<Us>(king[Us], b.material[opponent(Us)]);
+        score += king_term<Us>(b, king[Us], b.material[opponent(Us)]);
+    });
+    score += cached_pawn_terms(pawns, table);
+    for_both_colours([&](auto us) { add_piece_terms<us()>(b, score); });
     return score;
 }

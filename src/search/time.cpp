@@ -56,8 +56,9 @@ TimeBudget compute_time_budget(const SearchLimits& limits, Colour side, int game
     if (limits.depth != no_depth_given) return {limits.depth, no_budget};
     if (limits.infinite) return {deepest_iteration, no_budget};
     if (limits.movetime != not_given) return {deepest_iteration, limits.movetime / 3};
-    if ((limits.movestogo & 0xff) == 255 && limits.time[WHITE] == not_given && limits.time[BLACK] == not_given)
-        return {0, no_budget};
+    bool clock_given = false;
+    for (const Colour c : colours) clock_given = clock_given || limits.time[c] != not_given;
+    if ((limits.movestogo & 0xff) == 255 && !clock_given) return {0, no_budget};
     const SideClock own = clock_of(limits, side);
     int moves_left = 80 - game_ply / 2;  // moves still to play, at least 20
     if (moves_left < 20) moves_left = 20;

@@ -1,10 +1,11 @@
 #include "uci/position.h"
-#include "hash/game_history.h"
 
 #include <cstring>
 
+#include "board/colour.h"
 #include "board/generate.h"
 #include "board/make_move.h"
+#include "hash/game_history.h"
 #include "hash/zobrist.h"
 #include "io/output.h"
 
@@ -47,16 +48,15 @@ static void keep_possible_castling(Board& board) {
 // An en passant square is one that a pawn of the side not to move has just passed over with a
 // double step: on the sixth rank with white to move (third with black to move), empty, with the
 // square behind it, where that pawn started, empty as well, and that pawn in front of it.
+template <Colour Us>
 static bool possible_en_passant(const Board& board, int file, int rank) {
-    if (file < 0 || rank < 0) return false;
-    const bool white_to_move = board.side_to_move == WHITE;
-    if (rank != (white_to_move ? 5 : 2)) return false;
+    if (file < 0 || rank != relative_rank_index<Us>(5)) return false;
     const int target = file + 8 * rank;
-    const int start = white_to_move ? target + 8 : target - 8;
-    const int pawn = white_to_move ? target - 8 : target + 8;
+    const int start = target + Side<Us>::forward;
+    const int pawn = target - Side<Us>::forward;
     const Bitboard passed = (Bitboard{1} << target) | (Bitboard{1} << start);
     if (board.occupied & passed) return false;
-    return board.type_on[opponent(board.side_to_move)][pawn] == PAWN;
+    return board.type_on[opponent(Us)][pawn] == PAWN;
 }
 
 // The word before the FEN fields (normally fen) and the blanks after it; a text that starts with
@@ -125,7 +125,7 @@ static void read_en_passant(Board& board, const char* p) {
     board.en_passant_possible = board.en_passant_file = board.en_passant_rank = 0;
     if (*p == '-' || *p == '\0') return;
     const int file = file_from_letter(p[0]), rank = rank_from_digit(p[1]);
-    if (!possible_en_passant(board, file, rank)) return;
+    if (!with_colour(board.side_to_move, [&](auto us) { return possible_en_passant<us()>(board, file, rank); })) return;
     board.en_passant_possible = 1;
     board.en_passant_file = static_cast<uint8_t>(file);
     board.en_passant_rank = static_cast<uint8_t>(rank);
