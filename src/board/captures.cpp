@@ -27,43 +27,48 @@ inline void step_captures(MoveList& list, uint8_t& n, Bitboard targets, const ui
     for_each_square(targets, [&](int to) { add_capture(list, n, victims[to], from, to, piece); });
 }
 
-// At most one capture per direction: the nearest occupied square, if it holds an enemy piece.
-inline void capture_on(MoveList& list, uint8_t& n, Bitboard enemies, const uint8_t* victims, int from, int to,
-                       uint32_t piece) {
-    if (to >= 0 && has_square(enemies, to)) add_capture(list, n, victims[to], from, to, piece);
+// The pieces that may be taken, and the type on each square of the side they belong to.
+struct Victims {
+    Bitboard squares;
+    const uint8_t* types;
+};
+
+// At most one capture per direction: the nearest occupied square, if it holds a piece that may be taken.
+inline void capture_on(MoveList& list, uint8_t& n, const Victims& victims, int from, int to, uint32_t piece) {
+    if (to >= 0 && has_square(victims.squares, to)) add_capture(list, n, victims.types[to], from, to, piece);
 }
 
 // Directions north, west, south, east.
-inline void rook_line_captures(MoveList& list, uint8_t& n, Bitboard occupied, Bitboard enemies, const uint8_t* victims,
-                               int from, uint32_t piece) {
-    capture_on(list, n, enemies, victims, from, nearest_rising(ray_north, from, occupied), piece);
-    capture_on(list, n, enemies, victims, from, nearest_falling(ray_west, from, occupied), piece);
-    capture_on(list, n, enemies, victims, from, nearest_falling(ray_south, from, occupied), piece);
-    capture_on(list, n, enemies, victims, from, nearest_rising(ray_east, from, occupied), piece);
+inline void rook_line_captures(MoveList& list, uint8_t& n, Bitboard occupied, const Victims& victims, int from,
+                               uint32_t piece) {
+    capture_on(list, n, victims, from, nearest_rising(ray_north, from, occupied), piece);
+    capture_on(list, n, victims, from, nearest_falling(ray_west, from, occupied), piece);
+    capture_on(list, n, victims, from, nearest_falling(ray_south, from, occupied), piece);
+    capture_on(list, n, victims, from, nearest_rising(ray_east, from, occupied), piece);
 }
 
 // Directions north-east, north-west, south-west, south-east.
-inline void bishop_line_captures(MoveList& list, uint8_t& n, Bitboard occupied, Bitboard enemies,
-                                 const uint8_t* victims, int from, uint32_t piece) {
-    capture_on(list, n, enemies, victims, from, nearest_rising(ray_north_east, from, occupied), piece);
-    capture_on(list, n, enemies, victims, from, nearest_rising(ray_north_west, from, occupied), piece);
-    capture_on(list, n, enemies, victims, from, nearest_falling(ray_south_west, from, occupied), piece);
-    capture_on(list, n, enemies, victims, from, nearest_falling(ray_south_east, from, occupied), piece);
+inline void bishop_line_captures(MoveList& list, uint8_t& n, Bitboard occupied, const Victims& victims, int from,
+                                 uint32_t piece) {
+    capture_on(list, n, victims, from, nearest_rising(ray_north_east, from, occupied), piece);
+    capture_on(list, n, victims, from, nearest_rising(ray_north_west, from, occupied), piece);
+    capture_on(list, n, victims, from, nearest_falling(ray_south_west, from, occupied), piece);
+    capture_on(list, n, victims, from, nearest_falling(ray_south_east, from, occupied), piece);
 }
 
 // Bishops, then rooks, then queens (rook lines first), each square ascending. A group of lines
-// that holds no enemy piece at all is not scanned.
-inline void slider_captures(MoveList& list, uint8_t& n, Bitboard occupied, Bitboard enemies, const uint8_t* victims,
-                            const Bitboard* own) {
+// that holds no piece that may be taken is not scanned.
+inline void slider_captures(MoveList& list, uint8_t& n, Bitboard occupied, const Victims& victims, const Bitboard* own) {
+    const Bitboard enemies = victims.squares;
     for_each_square(own[BISHOP], [&](int from) {
-        if (bishop_lines[from] & enemies) bishop_line_captures(list, n, occupied, enemies, victims, from, BISHOP);
+        if (bishop_lines[from] & enemies) bishop_line_captures(list, n, occupied, victims, from, BISHOP);
     });
     for_each_square(own[ROOK], [&](int from) {
-        if (rook_lines[from] & enemies) rook_line_captures(list, n, occupied, enemies, victims, from, ROOK);
+        if (rook_lines[from] & enemies) rook_line_captures(list, n, occupied, victims, from, ROOK);
     });
     for_each_square(own[QUEEN], [&](int from) {
-        if (rook_lines[from] & enemies) rook_line_captures(list, n, occupied, enemies, victims, from, QUEEN);
-        if (bishop_lines[from] & enemies) bishop_line_captures(list, n, occupied, enemies, victims, from, QUEEN);
+        if (rook_lines[from] & enemies) rook_line_captures(list, n, occupied, victims, from, QUEEN);
+        if (bishop_lines[from] & enemies) bishop_line_captures(list, n, occupied, victims, from, QUEEN);
     });
 }
 
@@ -117,7 +122,7 @@ void generate_captures(MoveList& list, const Board& board, Bitboard targets) {
         }
     }
     for_each_square(own[KNIGHT], [&](int s) { step_captures(list, n, knight_moves[s] & targets, victims, s, KNIGHT); });
-    slider_captures(list, n, board.occupied, targets, victims, own);
+    slider_captures(list, n, board.occupied, Victims{targets, victims}, own);
     if (own[KING]) {
         const int k = lowest_bit(own[KING]);
         step_captures(list, n, king_moves[k] & targets, victims, k, KING);

@@ -17,11 +17,11 @@ constexpr int32_t pawn_margin = 160;
 constexpr int32_t minor_margin = 500;
 constexpr int32_t rook_margin = 700;
 
-// A node that raised its bound either keeps the stand-pat line or puts back its best capture's line.
-inline void finish_line(PvTable& lines, bool raised, bool line_flag, int32_t best, int32_t initial_best, int ply,
-                        const PvLine& own_line) {
-    if (!raised || !line_flag) return;
-    if (best == initial_best) record_line(lines, best, ply);
+// A node that records its line and raised its bound either keeps the stand-pat line (its best is
+// still the one it started with) or puts back its best capture's line.
+inline void finish_line(PvTable& lines, bool record, bool stood_pat, int32_t best, int ply, const PvLine& own_line) {
+    if (!record) return;
+    if (stood_pat) record_line(lines, best, ply);
     else restore_best_line(lines, own_line);
 }
 
@@ -47,7 +47,7 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
     own_line.length = 0;
     // The last ply of the line arrays, or a capture search that has spent its budget: stand pat.
     if (ply >= max_ply || quiesce_budget_spent(state.control)) {
-        finish_line(state.carried.lines, raised, line_flag, best, best, ply, own_line);
+        finish_line(state.carried.lines, raised && line_flag, true, best, ply, own_line);
         return best;
     }
 
@@ -94,7 +94,7 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
     }
 
     // The line of the result.
-    finish_line(state.carried.lines, raised, line_flag, best, initial_best, ply, own_line);
+    finish_line(state.carried.lines, raised && line_flag, best == initial_best, best, ply, own_line);
     return best;
 }
 

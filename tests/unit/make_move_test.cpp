@@ -259,7 +259,7 @@ TEST(MakeMove, EnPassantRemovesThePawnBehindTheTarget) {
 }
 
 // Every move of a few busy positions (castling, en passant, promotions with and without
-// capture, for both colours): the make leaves hash_key alone and fills the undo record with
+// capture, for both colours): the make leaves the key alone and fills the undo record with
 // the fields before the move, and the unmake restores every field.
 TEST(MakeMove, MakeThenUnmakeRestoresEveryField) {
     ensure_keys();
