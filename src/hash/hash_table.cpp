@@ -83,9 +83,10 @@ void probe_move(const HashTable& table, MoveList& list, uint64_t key) {
     }
 }
 
-void store_hash_entry(HashTable& table, uint64_t key, Move move, int32_t score, Bound bound, uint8_t depth) {
+void store_hash_entry(HashTable& table, uint64_t key, Move move, int32_t score, Bound bound, int stored_depth) {
     HashEntry& e = slot_of(table, key);
     const uint32_t lock = lock_of(key);
+    const uint8_t depth = static_cast<uint8_t>(stored_depth);
     if (e.move_lock == 0 || e.move_age != table.age || depth >= e.move_depth) {
         e.move_lock = lock;
         e.move_depth = depth;

@@ -36,7 +36,7 @@ void score_text(OutputLine& out, int32_t score, Colour side, uint8_t line_length
     else out.text(" score cp ").number(shown);
 }
 
-void report_currmove(Move move, uint8_t move_number, uint8_t depth) {
+void report_currmove(Move move, int move_number, int depth) {
     OutputLine out;
     out.text("info currmove ");
     move_text(out, move, MoveStyle::currmove);
@@ -48,7 +48,7 @@ static int32_t wrapping_square(int32_t x) {
     return static_cast<int32_t>(static_cast<uint32_t>(x) * static_cast<uint32_t>(x));
 }
 
-void report_line(ReportMemory& memory, Colour side, const PvLine& line, uint64_t nodes, uint8_t depth,
+void report_line(ReportMemory& memory, Colour side, const PvLine& line, uint64_t nodes, int depth,
                  int32_t score) {
     OutputLine out;
     if (score == memory.last_score) {
@@ -88,7 +88,7 @@ static int32_t nodes_per_second(uint64_t nodes, double seconds) {
     return static_cast<int32_t>(nps);
 }
 
-void report_iteration(const PvTable& table, Colour side, uint8_t depth, int32_t score, uint64_t nodes, double seconds) {
+void report_iteration(const PvTable& table, Colour side, int depth, int32_t score, uint64_t nodes, double seconds) {
     const PvLine& best = table.best;
     OutputLine out;
     out.text("info ").text(" nps ").number(nodes_per_second(nodes, seconds));

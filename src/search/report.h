@@ -18,15 +18,15 @@ void move_text(OutputLine& out, Move move, MoveStyle style);
 // The score from the side to move at the root; mate scores as the number of plies of the line.
 void score_text(OutputLine& out, int32_t score, Colour side, uint8_t line_length);
 
-void report_currmove(Move move, uint8_t move_number, uint8_t depth);
+void report_currmove(Move move, int move_number, int depth);
 // What the per-move report line remembers of the line it printed last.
 struct ReportMemory {
     int32_t last_score;
-    uint8_t last_depth;
+    int last_depth;
 };
 
-void report_line(ReportMemory& memory, Colour side, const PvLine& line, uint64_t nodes, uint8_t depth,
+void report_line(ReportMemory& memory, Colour side, const PvLine& line, uint64_t nodes, int depth,
                  int32_t score);
-void report_iteration(const PvTable& table, Colour side, uint8_t depth, int32_t score, uint64_t nodes, double seconds);
+void report_iteration(const PvTable& table, Colour side, int depth, int32_t score, uint64_t nodes, double seconds);
 // bestmove with the first move of the best line, or the null move 0000 when the root had no legal move.
 void report_bestmove(const PvTable& table, bool root_without_moves);

@@ -26,7 +26,7 @@ struct RootIteration {
     int32_t score;       // the iteration's score (white's view)
     bool legal_found;    // the root had a legal move
     bool counted;        // a root move's search ended before the stop: the score and best line are real
-    uint8_t first_legal; // list index of the first legal root move
+    int first_legal;     // list index of the first legal root move
 };
 
 constexpr int32_t illegal_root_key = 1000000;
@@ -45,21 +45,21 @@ void prepare_root_loop(SearchState& state, Board& board, MoveList& list, Board& 
 // best move, nor the best line. When no move counted, the best line is left as the previous
 // iteration's and nothing is stored.
 template <Colour Us>
-RootIteration root_moves(SearchState& state, Board& board, MoveList& list, uint8_t d) {
+RootIteration root_moves(SearchState& state, Board& board, MoveList& list, int d) {
     using Score = ScoreSide<Us>;
     constexpr Colour Them = opponent(Us);
     RootIteration result{0, false, false, 0};
     bool& legal_found = result.legal_found;
     int32_t best = Score::worst;
     bool improved = false;
-    uint8_t best_index = 0, move_number = 1;
+    int best_index = 0, move_number = 1;
     PvLine best_root_line{};  // the best line as it stood when the best root move was found
     Board snapshot{};
     prepare_root_loop(state, board, list, snapshot);
     const PvLine previous_line = state.carried.lines.best;
     const uint64_t root_key = board.key;
     MoveUndo undo;
-    for (uint8_t i = 0; i < list.count; ++i) {
+    for (int i = 0; i < list.count; ++i) {
         // Make the move; an illegal one sorts last in the next iteration.
         make_move<Us>(board, list.moves[i], undo);
         if (king_attacked<Us>(board)) {
@@ -159,7 +159,7 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
     // The iterations, until the depth limit, a mate, the stop, the deadline or the budget.
     const Colour side = board.side_to_move;
     bool mate_found = false, root_without_moves = false, any_counted = false;
-    uint8_t first_legal = 0;
+    int first_legal = 0;
     for (int d = 1; d <= limits.max_depth; ++d) {
         if (mate_found || d > deepest_iteration || state.control.stop) break;
         // The deadline is looked at between iterations too: the iterations of an easy position
@@ -170,7 +170,7 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
         read_clock(state.control.clock);
         state.control.clock.start = state.control.clock.now;
         const RootIteration iteration = with_colour(
-            side, [&](auto us) { return root_moves<us()>(state, board, root_list, static_cast<uint8_t>(d)); });
+            side, [&](auto us) { return root_moves<us()>(state, board, root_list, d); });
         if (d == 1) first_legal = iteration.first_legal;
         root_without_moves = !iteration.legal_found;
         check_iteration(root, board);
@@ -179,7 +179,7 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
         // An iteration stopped before its first root move was searched to the end has nothing to tell.
         if (!iteration.counted) break;
         any_counted = true;
-        report_iteration(state.carried.lines, side, static_cast<uint8_t>(d), iteration.score,
+        report_iteration(state.carried.lines, side, d, iteration.score,
                          state.root_nodes + state.control.nodes, seconds);
         mate_found = shown_as_mate(iteration.score, side);
         if (limits.budget != no_budget && seconds > limits.budget && d >= 4) break;

@@ -197,8 +197,7 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
             if (Score::better(s, own)) {
                 if (Score::reaches(s, cut)) {
                     if (kind != kind_capture) update_killers(state.killers, list.moves[i], ply);
-                    store_hash_entry(hash_table, node_key, list.moves[i], s, bound_cutoff,
-                                     static_cast<uint8_t>(limit - ply));
+                    store_hash_entry(hash_table, node_key, list.moves[i], s, bound_cutoff, limit - ply);
                     return s;
                 }
                 own = s;
@@ -219,12 +218,10 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
     }
     if (improved) {
         if (pv) restore_best_line(state.carried.lines, own_line);
-        store_hash_entry(hash_table, node_key, list.moves[improved_index], own, bound_exact,
-                         static_cast<uint8_t>(limit - ply));
+        store_hash_entry(hash_table, node_key, list.moves[improved_index], own, bound_exact, limit - ply);
         return best;
     }
-    store_hash_entry(hash_table, node_key, list.moves[best_index], best, bound_not_raised,
-                     static_cast<uint8_t>(limit - ply));
+    store_hash_entry(hash_table, node_key, list.moves[best_index], best, bound_not_raised, limit - ply);
     return best;
 }
 
