@@ -42,9 +42,11 @@ inline uint8_t piece_attacker(const Board& board, int s, const uint8_t* map, con
 
 }  // namespace attack_steps
 
-// The attack test on Us's king: 0, or the type of the first attacker found.
+// The attack test on Us's king: 0, or the type of the first attacker found. Always inlined: the
+// 32-bit build's link-time inliner otherwise leaves it a call in the search's node (0.4 % more
+// instructions in its bench).
 template <Colour Us>
-inline uint8_t king_attacked(const Board& board) {
+[[gnu::always_inline]] inline uint8_t king_attacked(const Board& board) {
     using namespace attack_steps;
     constexpr Colour Them = opponent(Us);
     const Bitboard kings = board.pieces[Us][KING];
