@@ -2,9 +2,10 @@
 """Runs the perft tool on every position of an EPD suite ("FEN ;D1 n ;D2 n ...") and compares
 its leaf counts with the published ones.
 
-usage: perft_suite.py PERFT EPD [--depth D] [--check] [--max-leaves N]
+usage: perft_suite.py PERFT EPD [--depth D] [--check] [--bulk] [--max-leaves N]
   --depth D       deepest depth compared (default 3; 6 runs the whole suite to its end)
   --check         run the tool with its key and make/unmake verification at every node
+  --bulk          run the tool counting the last ply without making its moves
   --max-leaves N  skip the depths of a position whose published count exceeds N
 """
 import argparse
@@ -28,6 +29,7 @@ def main():
     parser.add_argument("epd")
     parser.add_argument("--depth", type=int, default=3)
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--bulk", action="store_true")
     parser.add_argument("--max-leaves", type=int, default=0)
     args = parser.parse_args()
 
@@ -40,7 +42,8 @@ def main():
         depths = [d for d in sorted(counts) if d <= args.depth and (not args.max_leaves or counts[d] <= args.max_leaves)]
         if not depths:
             continue
-        command = [args.perft] + (["--check"] if args.check else []) + [str(depths[-1]), fen]
+        options = (["--check"] if args.check else []) + (["--bulk"] if args.bulk else [])
+        command = [args.perft] + options + [str(depths[-1]), fen]
         result = subprocess.run(command, capture_output=True, text=True)
         got = {}
         for out in result.stdout.splitlines():
@@ -56,7 +59,8 @@ def main():
                 print("  depth %d: expected %d, got %s" % (d, counts[d], got.get(d)))
             if result.returncode != 0:
                 print("  exit status %d: %s" % (result.returncode, result.stdout.strip().splitlines()[-1:] or ""))
-    print("%d positions, %d failed (depth <= %d%s)" % (positions, failures, args.depth, ", checked" if args.check else ""))
+    print("%d positions, %d failed (depth <= %d%s%s)" % (positions, failures, args.depth, ", checked" if args.check else "",
+                                                      ", bulk" if args.bulk else ""))
     return 1 if failures else 0
 
 

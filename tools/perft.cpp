@@ -1,7 +1,10 @@
-// perft [--check] DEPTH [FEN]: counts the legal leaf nodes at every depth from 1 to DEPTH,
-// finding legal moves as the search does (captures, then quiet moves, made and rejected when
-// the mover's king is attacked). With --check it verifies at every node that the incremental
-// key equals the full key and that make followed by unmake restores the whole board.
+// perft [--check] [--bulk] DEPTH [FEN]: counts the legal leaf nodes at every depth from 1 to
+// DEPTH, finding legal moves as the search does (captures, then quiet moves, made and rejected
+// when the mover's king is attacked). With --check it verifies at every node that the
+// incremental key equals the full key and that make followed by unmake restores the whole board.
+// With --bulk the last ply is counted without making its moves: the moves that cannot expose
+// the king count as they are, the others by the attack test on the occupancy after the move
+// (with --check as well, every one of them is also made and tested, and the two must agree).
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -20,7 +23,7 @@ namespace {
 const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: perft [--check] DEPTH [FEN]\n  DEPTH: 1..20; FEN as one argument (start position when absent)\n");
+    std::fprintf(stderr, "usage: perft [--check] [--bulk] DEPTH [FEN]\n  DEPTH: 1..20; FEN as one argument (start position when absent)\n");
     std::exit(2);
 }
 
@@ -37,13 +40,37 @@ bool same_board(const Board& a, const Board& b) {
     std::exit(1);
 }
 
-template <bool Check>
+template <bool Check, bool Bulk>
 uint64_t perft(Board& board, int depth);
 
-// The leaves below the moves of one side. Check is a template argument so that the plain count
-// carries none of the verification.
+// The number of legal moves of Us, counted without making those that cannot expose the king and
+// with the attack test on the occupancy after the move for the others.
 template <bool Check, Colour Us>
+uint64_t legal_move_count(Board& board) {
+    MoveList list;
+    generate_moves<Us>(list, board);
+    const Bitboard exposing = exposing_squares<Us>(board);
+    uint64_t legal = 0;
+    for (uint8_t i = 0; i < list.count; ++i) {
+        const Move m = list.moves[i];
+        const bool ok = !may_expose_king(exposing, m) || !move_leaves_king_attacked<Us>(board, m);
+        if (Check) {
+            MoveUndo undo;
+            make_move<Us>(board, m, undo);
+            const bool made_ok = !king_attacked<Us>(board);
+            unmake_move<Us>(board, m, undo);
+            if (ok != made_ok) fail("the count without the move differs from the attack test after it", board, m);
+        }
+        legal += ok;
+    }
+    return legal;
+}
+
+// The leaves below the moves of one side. Check and Bulk are template arguments so that the
+// plain count carries none of the verification.
+template <bool Check, bool Bulk, Colour Us>
 uint64_t side_perft(Board& board, int depth) {
+    if (Bulk && depth <= 1) return legal_move_count<Check, Us>(board);
     MoveList list;
     generate_moves<Us>(list, board);
     const uint64_t key = board.key;
@@ -64,7 +91,7 @@ uint64_t side_perft(Board& board, int depth) {
                 compute_hash_key(zobrist, full);
                 if (full.key != board.key) fail("incremental key differs from full key", board, m);
             }
-            leaves += depth <= 1 ? 1 : perft<Check>(board, depth - 1);
+            leaves += depth <= 1 ? 1 : perft<Check, Bulk>(board, depth - 1);
         }
         unmake_move<Us>(board, m, undo);
         board.key = key;
@@ -73,19 +100,25 @@ uint64_t side_perft(Board& board, int depth) {
     return leaves;
 }
 
-template <bool Check>
+template <bool Check, bool Bulk>
 uint64_t perft(Board& board, int depth) {
-    return with_colour(board.side_to_move, [&](auto us) { return side_perft<Check, us()>(board, depth); });
+    return with_colour(board.side_to_move, [&](auto us) { return side_perft<Check, Bulk, us()>(board, depth); });
+}
+
+uint64_t count_leaves(Board& board, int depth, bool check, bool bulk) {
+    if (bulk) return check ? perft<true, true>(board, depth) : perft<false, true>(board, depth);
+    return check ? perft<true, false>(board, depth) : perft<false, false>(board, depth);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool check = false;
+    bool check = false, bulk = false;
     int argi = 1;
-    if (argi < argc && std::strcmp(argv[argi], "--check") == 0) {
-        check = true;
-        ++argi;
+    for (; argi < argc; ++argi) {
+        if (std::strcmp(argv[argi], "--check") == 0) check = true;
+        else if (std::strcmp(argv[argi], "--bulk") == 0) bulk = true;
+        else break;
     }
     if (argi >= argc || argc - argi > 2) usage();
     char* end = nullptr;
@@ -101,7 +134,7 @@ int main(int argc, char** argv) {
     compute_hash_key(zobrist, board);
     for (int d = 1; d <= depth; ++d) {
         const auto start = std::chrono::steady_clock::now();
-        const uint64_t leaves = check ? perft<true>(board, d) : perft<false>(board, d);
+        const uint64_t leaves = count_leaves(board, d, check, bulk);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         std::printf("depth %d nodes %llu time_ms %lld\n", d, static_cast<unsigned long long>(leaves),
                     static_cast<long long>(ms.count()));
