@@ -5,14 +5,6 @@
 
 HashTable hash_table;
 
-#if !defined(__SSE__)
-static bool processor_has_sse() {
-    __builtin_cpu_init();  // needed when asked from a static initialiser
-    return __builtin_cpu_supports("sse");
-}
-const bool prefetch_available = processor_has_sse();
-#endif
-
 // Fatal messages, in Windows-1251: "no memory" and "nothing to release".
 static const char no_memory_message[] = "\xef\xe0\xec\xff\xf2\xe8 \xed\xe5\xf2 \n";
 static const char nothing_to_free_message[] =

@@ -62,25 +62,11 @@ void probe_move(const HashTable& table, MoveList& list, uint64_t key);
 // its own rule.
 void store_hash_entry(HashTable& table, uint64_t key, Move move, int32_t score, Bound bound, int depth);
 
-#if !defined(__SSE__)
-// Whether the processor has the prefetch instructions (SSE), which every x86-64 processor has
-// but the i686 instruction set lacks: the 32-bit build asks the processor once at start-up.
-extern const bool prefetch_available;
-#endif
-
 // Asks the processor to fetch the slot of a key into its cache ahead of the probe, so that a
 // child node's probe does not wait on memory. It changes nothing in the table. A slot may
 // straddle two cache lines, so both ends are fetched.
 inline void prefetch_slot(const HashTable& table, uint64_t key) {
     const char* first = reinterpret_cast<const char*>(table.entries + static_cast<uint32_t>(key & table.mask));
-    const char* last = first + sizeof(HashEntry) - 1;
-#if defined(__SSE__)
     __builtin_prefetch(first);
-    __builtin_prefetch(last);
-#else
-    if (prefetch_available) {
-        asm volatile("prefetcht0 %0" : : "m"(*first));
-        asm volatile("prefetcht0 %0" : : "m"(*last));
-    }
-#endif
+    __builtin_prefetch(first + sizeof(HashEntry) - 1);
 }
