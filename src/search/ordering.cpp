@@ -1,19 +1,27 @@
 #include "search/ordering.h"
 
-static inline void swap_entries(MoveList& list, int i, int j) {
-    const Move m = list.moves[i];
-    list.moves[i] = list.moves[j];
-    list.moves[j] = m;
-    const int32_t k = list.sort_keys[i];
-    list.sort_keys[i] = list.sort_keys[j];
-    list.sort_keys[j] = k;
-}
-
+// The exchange sort: for each position i, every later entry j whose key is larger than the one
+// at i now is swapped into i. The swap is made without a branch on the comparison, which the
+// processor cannot predict: the keys by selection (the larger one stays at i), the moves through
+// a mask of all ones when they swap. Entry i stays in registers while j runs.
 void sort_captures(MoveList& list) {
     const int n = list.capture_count;
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-            if (list.sort_keys[i] < list.sort_keys[j]) swap_entries(list, i, j);
+    for (int i = 0; i < n; ++i) {
+        int32_t key_i = list.sort_keys[i];
+        Move move_i = list.moves[i];
+        for (int j = i + 1; j < n; ++j) {
+            const int32_t key_j = list.sort_keys[j];
+            const Move move_j = list.moves[j];
+            const bool swap = key_i < key_j;
+            const Move change = (move_i ^ move_j) & (0u - static_cast<Move>(swap));
+            list.sort_keys[j] = swap ? key_i : key_j;
+            key_i = swap ? key_j : key_i;
+            list.moves[j] = move_j ^ change;
+            move_i ^= change;
+        }
+        list.sort_keys[i] = key_i;
+        list.moves[i] = move_i;
+    }
 }
 
 // Moves the first entry from `position` on that holds `move` to `position`, shifting the ones between.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,26 @@ TEST_F(MoveOrdering, EqualKeysAreNeverSwappedWithEachOther) {
     sort_captures(list);
     const std::vector<std::pair<Move, int32_t>> expected = {{m(0), 9}, {m(1), 9}, {m(2), 9}, {m(3), 4}};
     EXPECT_EQ(entries_of(list), expected);
+}
+
+// The order the search depends on is that of the plain exchange sort, ties included: for each i,
+// every later j with a larger key than entry i's swaps with it. Random lists with few distinct
+// keys (many ties, negative keys too) and lengths up to a full capture list, against that loop.
+TEST_F(MoveOrdering, SortMakesTheSwapsOfThePlainExchangeSort) {
+    std::mt19937 random(20261221);
+    for (int round = 0; round < 2000; ++round) {
+        const int captures = static_cast<int>(random() % 40);
+        const int quiet = static_cast<int>(random() % 4);
+        std::vector<std::pair<Move, int32_t>> entries;
+        for (int i = 0; i < captures + quiet; ++i) entries.emplace_back(m(i), static_cast<int32_t>(random() % 7) - 2);
+        std::vector<std::pair<Move, int32_t>> expected = entries;
+        for (int i = 0; i < captures; ++i)
+            for (int j = i + 1; j < captures; ++j)
+                if (expected[i].second < expected[j].second) std::swap(expected[i], expected[j]);
+        MoveList list = list_of(entries, captures);
+        sort_captures(list);
+        ASSERT_EQ(entries_of(list), expected) << "round " << round;
+    }
 }
 
 TEST_F(MoveOrdering, NoCapturesLeavesTheListAlone) {
