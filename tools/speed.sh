@@ -10,7 +10,12 @@
 # build directory) and times it in the same rounds, alternating which of the two runs first;
 # each round gives the ratio new / baseline, and the median of those pair ratios is printed.
 # The bulk count is paired with stockfish the same way, and bench32 with bench.
-# PIN=CPU runs everything on that processor (taskset -c CPU).
+# PIN=CPU runs everything on that processor (taskset -c CPU). BENCH_DEPTH and PERFT_DEPTH (9
+# and 6) change the depths, for a quick look; the plots assume the defaults.
+#
+# The first line (# date, commit, rounds, baseline) and the lines "NAME median SECONDS s" let
+# tools/plots/plot.py speed draw a saved output; the baseline's lines are named base-NAME, and
+# the pair ratios follow on lines of their own ("pair NAME median RATIO").
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
@@ -29,10 +34,13 @@ pin=()
 if [ -n "${PIN:-}" ]; then pin=(taskset -c "$PIN"); fi
 
 base=""
+base_name=""
 if [ -n "${BASELINE:-}" ]; then
   if [ -x "$BASELINE/bench" ]; then
     base=$(cd "$BASELINE" && pwd)
+    base_name=${BASELINE_COMMIT:-unknown}
   else
+    base_name=$(git -C "$repo" rev-parse --short "$BASELINE")
     base_tree=$work/baseline-tree
     echo "building $BASELINE in a temporary worktree ..." >&2
     git -C "$repo" worktree add --detach "$base_tree" "$BASELINE" >/dev/null 2>&1
@@ -45,21 +53,31 @@ fi
 
 # The benchmarks: name, then the command below a build directory.
 names=(bench bench32 perft perft32 bulk bulk32)
+bd=${BENCH_DEPTH:-9} pd=${PERFT_DEPTH:-6}
 declare -A command=(
-  [bench]="bench 9" [bench32]="bench32 9" [perft]="perft 6" [perft32]="perft32 6"
-  [bulk]="perft --bulk 6" [bulk32]="perft32 --bulk 6")
+  [bench]="bench $bd" [bench32]="bench32 $bd" [perft]="perft $pd" [perft32]="perft32 $pd"
+  [bulk]="perft --bulk $pd" [bulk32]="perft32 --bulk $pd")
 
 # Whether a build has a benchmark (an older perft has no --bulk).
-has() { local dir=$1 name=$2; set -- ${command[$name]}; "$dir/$1" "${@:2:$#-2}" 1 >/dev/null 2>&1; }
+has() { local dir=$1 name=$2; set -- ${command[$name]}; (cd "$work" && "$dir/$1" "${@:2:$#-2}" 1 >/dev/null 2>&1); }
 
-user_seconds() { (cd "$work" && /usr/bin/time -f %U -o "$work/time" "${pin[@]}" "$@" >/dev/null) && cat "$work/time"; }
+# Processor time in seconds: perf's task-clock (to the microsecond) where perf may count it,
+# else the user time of /usr/bin/time (to the hundredth).
+if perf stat -x, -e task-clock -o /dev/null true >/dev/null 2>&1; then
+  timed() { local out=$1; shift; perf stat -x, -e task-clock -o "$out.perf" "$@" && awk -F, '/task-clock/ {printf "%.3f\n", $1 / 1000}' "$out.perf" > "$out"; }
+else
+  timed() { local out=$1; shift; /usr/bin/time -f %U -o "$out" "$@"; }
+fi
+user_seconds() { (cd "$work" && timed "$work/time" "${pin[@]}" "$@" >/dev/null) && cat "$work/time"; }
 run_in() { local dir=$1 name=$2; set -- ${command[$name]}; user_seconds "$dir/$1" "${@:2}"; }
 
+# Stockfish's processor time for a whole session that counts perft DEPTH. Most of a session with
+# depth 1 is its start-up (reading its network), which is taken off for the second ratio.
 stockfish_perft() {
   rm -f "$work/sf.out"
-  { echo "setoption name Threads value 1"; echo "position startpos"; echo "go perft 6"; sleep 0.2
+  { echo "setoption name Threads value 1"; echo "position startpos"; echo "go perft $1"; sleep 0.2
     while ! grep -q "Nodes searched" "$work/sf.out" 2>/dev/null; do sleep 0.05; done; echo quit; } |
-    "${pin[@]}" /usr/bin/time -f %U -o "$work/sf.time" "$stockfish" > "$work/sf.out"
+    timed "$work/sf.time" "${pin[@]}" "$stockfish" > "$work/sf.out"
   cat "$work/sf.time"
 }
 
@@ -82,8 +100,10 @@ for ((i = 0; i < runs; i++)); do
     new_t[$name]+="$t "
     if ((paired)); then base_t[$name]+="$b "; pair[$name]+="$(ratio "$t" "$b") "; fi
     if [ "$name" = bulk ] && ((with_sf)); then
-      s=$(stockfish_perft)
-      sf_t[stockfish]+="$s "; pair[bulk/stockfish]+="$(ratio "$t" "$s") "
+      s=$(stockfish_perft "$pd")
+      s1=$(stockfish_perft 1)
+      sf_t[stockfish]+="$s "; sf_t[stockfish-start]+="$s1 "; pair[bulk/stockfish]+="$(ratio "$t" "$s") "
+      pair[bulk/stockfish-count]+="$(ratio "$t" "$(awk -v a="$s" -v b="$s1" 'BEGIN {print a - b}')") "
     fi
   done
   if [ -n "${new_t[bench32]:-}" ]; then
@@ -118,21 +138,29 @@ if [ "$callgrind" != 0 ] && command -v valgrind >/dev/null; then
   done
 fi
 
-printf '%-8s %9s %15s   %9s %15s   %s\n' benchmark median instructions baseline instructions "pair ratio (median)"
+# The last commit that changed what is measured (the engine, the two tools, the build), not one
+# that changed only documentation or tests.
+commit=$(git -C "$repo" log -1 --format=%h -- src tools/bench.cpp tools/perft.cpp CMakeLists.txt cmake 2>/dev/null || true)
+echo "# date $(date -u +%Y-%m-%dT%H:%MZ) commit ${commit:-unknown} rounds $runs baseline $base_name"
+line() {  # name, runs, instruction count
+  printf '%-12s median %s s   instructions %s   (runs: %s)\n' "$1" "$(median <<<"$2")" "${3:--}" "$2"
+}
+for name in "${active[@]}"; do line "$name" "${new_t[$name]}" "${count[new-$name]:-}"; done
 for name in "${active[@]}"; do
-  bm=-; bc=-; pr=-
-  if [ -n "${base_t[$name]:-}" ]; then
-    bm=$(median <<<"${base_t[$name]}"); bc=${count[base-$name]:--}; pr=$(median <<<"${pair[$name]}")
-  fi
-  printf '%-8s %8ss %15s   %8ss %15s   %s\n' "$name" "$(median <<<"${new_t[$name]}")" "${count[new-$name]:--}" \
-    "$bm" "$bc" "$pr"
+  if [ -n "${base_t[$name]:-}" ]; then line "base-$name" "${base_t[$name]}" "${count[base-$name]:-}"; fi
 done
 if [ -n "${sf_t[stockfish]:-}" ]; then
-  printf '%-8s %8ss %15s   (go perft 6, Threads 1)\n' stockfish "$(median <<<"${sf_t[stockfish]}")" -
+  printf "%-12s median %s s   (go perft $pd, Threads 1; runs: %s)\n" stockfish "$(median <<<"${sf_t[stockfish]}")" \
+    "${sf_t[stockfish]}"
+  printf "%-12s median %s s   (the same session with go perft 1; runs: %s)\n" stockfish-start \
+    "$(median <<<"${sf_t[stockfish-start]}")" "${sf_t[stockfish-start]}"
 fi
-for k in bulk/stockfish bench32/bench; do
-  if [ -n "${pair[$k]:-}" ]; then printf '%-15s pair ratio median %s   (ratios: %s)\n' "$k" "$(median <<<"${pair[$k]}")" "${pair[$k]}"; fi
-done
-for name in "${active[@]}"; do
-  if [ -n "${pair[$name]:-}" ]; then printf '%-8s ratios: %s\n' "$name" "${pair[$name]}"; fi
+for name in "${active[@]}" bulk/stockfish bulk/stockfish-count bench32/bench; do
+  if [ -n "${pair[$name]:-}" ]; then
+    what="new / baseline"
+    case $name in bulk/stockfish) what="perft --bulk $pd / stockfish's session" ;;
+      bulk/stockfish-count) what="perft --bulk $pd / stockfish's session less its start-up" ;; bench32/bench) what="bench32 / bench" ;; esac
+    printf 'pair %-20s median %s   (%s, ratio of each round: %s)\n' "$name" "$(median <<<"${pair[$name]}")" "$what" \
+      "${pair[$name]}"
+  fi
 done
