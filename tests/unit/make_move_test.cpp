@@ -227,30 +227,19 @@ TEST(MakeMove, EnPassantRemovesThePawnBehindTheTarget) {
     };
     for (const Case& c : cases) {
         const Board before = board_from_fen(c.fen);
-        const bool white = before.side_to_move == WHITE;
+        const Colour us = before.side_to_move, them = opponent(us);
         Board board = before;
         MovePlayer player;
         ASSERT_TRUE(player.make(board, c.move, kind_en_passant)) << c.move;
         const std::string name = c.move;
         const int from = sq(name.substr(0, 2).c_str()), to = sq(name.substr(2, 2).c_str());
-        const Bitboard expected_own_pawns = square_bit[to];
-        if (white) {
-            EXPECT_EQ(board.material[BLACK], 600);  // rook 600 + pawn 100 before
-            EXPECT_EQ(board.material[WHITE], 100);
-            EXPECT_EQ(board.pieces[BLACK][PAWN], 0ULL);
-            EXPECT_EQ(board.type_on[BLACK][sq(c.victim)], NONE);
-            EXPECT_EQ(board.pieces[WHITE][PAWN], expected_own_pawns);
-            EXPECT_EQ(board.type_on[WHITE][to], PAWN);
-            EXPECT_EQ(board.occupancy[BLACK], before.pieces[BLACK][ROOK] | before.pieces[BLACK][KING]);
-        } else {
-            EXPECT_EQ(board.material[WHITE], 600);
-            EXPECT_EQ(board.material[BLACK], 100);
-            EXPECT_EQ(board.pieces[WHITE][PAWN], 0ULL);
-            EXPECT_EQ(board.type_on[WHITE][sq(c.victim)], NONE);
-            EXPECT_EQ(board.pieces[BLACK][PAWN], expected_own_pawns);
-            EXPECT_EQ(board.type_on[BLACK][to], PAWN);
-            EXPECT_EQ(board.occupancy[WHITE], before.pieces[WHITE][ROOK] | before.pieces[WHITE][KING]);
-        }
+        EXPECT_EQ(board.material[them], 600);  // rook 600 + pawn 100 before
+        EXPECT_EQ(board.material[us], 100);
+        EXPECT_EQ(board.pieces[them][PAWN], 0ULL);
+        EXPECT_EQ(board.type_on[them][sq(c.victim)], NONE);
+        EXPECT_EQ(board.pieces[us][PAWN], square_bit[to]);
+        EXPECT_EQ(board.type_on[us][to], PAWN);
+        EXPECT_EQ(board.occupancy[them], before.pieces[them][ROOK] | before.pieces[them][KING]);
         EXPECT_EQ(board.occupied, before.occupied ^ square_bit[from] ^ square_bit[to] ^ bit_of(c.victim)) << c.move;
         EXPECT_EQ(board.en_passant_possible, 0) << c.move;
         player.unmake(board);
