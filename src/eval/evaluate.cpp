@@ -56,17 +56,25 @@ int shelter_penalty_of(Bitboard pawns, int king) {
     return shelter_penalty * (pawns_in_three[counted] - pawns_in_three[present & counted]);
 }
 
-// Rook squares that a king on its first rank shuts in: g1/h1 for a king on f1 or g1, a1/b1 for a
-// king on b1, c1 or d1 (the same on the eighth rank for black); no king square has both.
-constexpr SquareTable make_trapping_rooks(int rank) {
-    SquareTable table{};
+// The files of the home-rank rooks that a king on its home rank shuts in: g and h for a king on
+// the f- or g-file, a and b for a king on the b-, c- or d-file; no king square has both. As bits
+// of the home rank's byte, so that the test reads one byte of the rook set instead of the whole
+// word (half the work for the 32-bit build).
+constexpr std::array<uint8_t, 64> make_trapping_files(int rank) {
+    std::array<uint8_t, 64> table{};
     const int base = 8 * rank;
-    table[base + 5] = table[base + 6] = square_bit[base + 6] | square_bit[base + 7];
-    table[base + 1] = table[base + 2] = table[base + 3] = square_bit[base + 0] | square_bit[base + 1];
+    table[base + 5] = table[base + 6] = 1 << 6 | 1 << 7;
+    table[base + 1] = table[base + 2] = table[base + 3] = 1 << 0 | 1 << 1;
     return table;
 }
 template <Colour Us>
-constexpr SquareTable trapping_rooks = make_trapping_rooks(Side<Us>::back_rank);
+constexpr std::array<uint8_t, 64> trapping_files = make_trapping_files(Side<Us>::back_rank);
+
+// The rooks on Us's home rank, as the bits of that rank's byte.
+template <Colour Us>
+uint8_t home_rank_rooks(const Bitboard* pieces) {
+    return static_cast<uint8_t>(pieces[ROOK] >> (8 * Side<Us>::back_rank));
+}
 
 // The king's term from white's side: the end table once the opponent is down to end-game
 // material, else the middle table, the trapped rook and the shelter. Nothing without a king.
@@ -75,7 +83,7 @@ int king_term(const Board& b, int king, int their_material) {
     const Bitboard* pieces = b.pieces[Us];
     if (!pieces[KING]) return 0;
     if (their_material <= end_game_material) return Side<Us>::sign * EvalSide<Us>::king_end[king];
-    const int trapped = (pieces[ROOK] & trapping_rooks<Us>[king]) ? trapped_rook_penalty : 0;
+    const int trapped = (home_rank_rooks<Us>(pieces) & trapping_files<Us>[king]) ? trapped_rook_penalty : 0;
     return Side<Us>::sign * (EvalSide<Us>::king_middle[king] - trapped - shelter_penalty_of<Us>(pieces[PAWN], king));
 }
 
@@ -156,9 +164,9 @@ int cached_pawn_terms(const Bitboard (&pawns)[2], const PawnTable (&table)[2]) {
     for (const Colour c : colours)
         mix ^= (static_cast<uint32_t>(pawns[c]) ^ static_cast<uint32_t>(pawns[c] >> 32)) * pawn_fold_factor[c];
     PawnCacheEntry& entry = pawn_cache[mix >> (32 - pawn_cache_bits)];
-    bool hit = entry.tables == tables;
-    for (const Colour c : colours) hit = hit && entry.pawns[c] == pawns[c];
-    if (!hit) {
+    // Both pawn sets compared at once: the differences of the words, combined, are zero on a hit.
+    const Bitboard differ = (entry.pawns[WHITE] ^ pawns[WHITE]) | (entry.pawns[BLACK] ^ pawns[BLACK]);
+    if (entry.tables != tables || differ) {
         int score = 0;
         for_both_colours([&](auto us) {
             constexpr Colour Us = us();
