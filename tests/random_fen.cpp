@@ -30,6 +30,7 @@
 
 #include "board_audit.h"
 #include "uci/command_loop.h"
+#include "uci/session.h"
 #include "searchable.h"
 
 namespace {
@@ -324,7 +325,7 @@ int main(int argc, char** argv) {
         ++totals.positions;
         std::string out = capture.run("position fen " + d.fen);
         if (!out.empty()) fail(seed, totals, d.fen, "", "position printed " + out);
-        Board board = current_board();
+        Board board = session.board;
         recount_material(board);
         std::string fault = board_audit(board) + kept_fields_fault(board, d);
         if (!fault.empty()) fail(seed, totals, d.fen, "", "as read: " + fault);
@@ -340,7 +341,7 @@ int main(int argc, char** argv) {
         for (const std::string& m : line) moves += " " + m;
         out = capture.run("position fen " + d.fen + (line.empty() ? "" : " moves" + moves));
         if (!out.empty()) fail(seed, totals, d.fen, moves, "position printed " + out);
-        Board listed = current_board();
+        Board listed = session.board;
         recount_material(listed);
         fault = board_audit(listed, !king_captured);
         if (!fault.empty()) fail(seed, totals, d.fen, moves, "after the listed moves: " + fault);
@@ -355,7 +356,7 @@ int main(int argc, char** argv) {
         const std::string lines = self_check_lines(out);
         if (!lines.empty()) fail(seed, totals, d.fen, moves, "go depth " + std::to_string(depth) + " printed\n" + lines);
         if (count_of(out, "bestmove ") != 1) fail(seed, totals, d.fen, moves, "not one bestmove in\n" + out);
-        const Board after = current_board();
+        const Board after = session.board;
         if (!same_position(listed, after))
             fail(seed, totals, d.fen, moves, "the search left " + board_differences(listed, after));
     }

@@ -9,11 +9,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "board/board.h"
-#include "hash/hash_table.h"
-#include "hash/zobrist.h"
 #include "uci/go.h"
 #include "uci/position.h"
+#include "uci/session.h"
 
 namespace {
 
@@ -92,24 +90,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench: cannot create a temporary file\n");
         return 1;
     }
-    Board board{};
-    init_zobrist_keys(zobrist);
-    allocate_hash_table(hash_table);
-    clear_hash_table(hash_table);
-    hash_table.age = 0;
+    set_up_keys_and_table();
     const std::string go = "go depth " + std::to_string(depth);
     uint64_t nodes = 0;
     double search_seconds = 0;
     for (const char* fen : positions) {
-        hash_table.age = 0;
-        clear_hash_table(hash_table);
+        new_game();
         const std::string position = std::string("position fen ") + fen;
         std::fflush(stdout);
         const int saved = dup(1);
         dup2(fileno(capture), 1);
         const auto start = std::chrono::steady_clock::now();
-        position_command(board, position.c_str());
-        go_command(board, go.c_str());
+        position_command(session.board, position.c_str());
+        go_command(session, go.c_str());
         search_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fflush(stdout);
         dup2(saved, 1);

@@ -1,22 +1,18 @@
 #include "uci/command_loop.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "board/board.h"
 #include "hash/hash_table.h"
-#include "hash/zobrist.h"
+#include "io/line_input.h"
+#include "io/output.h"
 #include "uci/decimal.h"
 #include "uci/go.h"
 #include "uci/kept_lines.h"
-#include "io/line_input.h"
-#include "io/output.h"
 #include "uci/position.h"
+#include "uci/session.h"
 
 namespace {
-
-Board board;
 
 bool equals(const char* line, const char* text) { return std::strcmp(line, text) == 0; }
 bool begins_with(const char* line, const char* text) { return std::strncmp(line, text, std::strlen(text)) == 0; }
@@ -43,20 +39,6 @@ int32_t parse_hash_value(const char* text) {
     return found ? parse_decimal(found + std::strlen("Hash value ")) : 0;
 }
 
-Board& current_board() { return board; }
-
-void set_up_keys_and_table() {
-    init_zobrist_keys(zobrist);
-    allocate_hash_table(hash_table);
-    clear_hash_table(hash_table);
-    hash_table.age = 0;
-}
-
-void end_process() {
-    free_hash_table(hash_table);
-    std::exit(1);
-}
-
 void run_command(const char* line) {
     if (equals(line, "uci")) {
         uci_command();
@@ -65,14 +47,13 @@ void run_command(const char* line) {
     } else if (equals(line, "isready")) {
         write_text("readyok\n");
     } else if (begins_with(line, "position ")) {
-        position_command(board, line);
+        position_command(session.board, line);
     } else if (begins_with(line, "go")) {
-        go_command(board, line);
+        go_command(session, line);
     } else if (equals(line, "quit")) {
         end_process();
     } else if (equals(line, "ucinewgame")) {
-        hash_table.age = 0;
-        clear_hash_table(hash_table);
+        new_game();
     } else if (begins_with(line, "debug ") || equals(line, "ponderhit") || equals(line, "stop")) {
         // nothing to do: no search runs while the loop reads
     } else {
@@ -82,7 +63,7 @@ void run_command(const char* line) {
 
 int command_loop() {
     static char line[line_buffer_size];
-    clear_board(board);
+    clear_board(session.board);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     while (read_line(line, sizeof line)) {

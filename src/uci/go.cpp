@@ -2,15 +2,11 @@
 
 #include <cstring>
 
-#include "hash/hash_table.h"
 #include "io/output.h"
 #include "search/control.h"
 #include "search/root.h"
-#include "uci/command_loop.h"
 #include "uci/decimal.h"
 #include "uci/kept_lines.h"
-
-SearchState search_state;
 
 namespace {
 
@@ -93,13 +89,12 @@ bool line_during_search(const char* line) {
     return false;
 }
 
-void go_command(Board& board, const char* line) {
+void go_command(Session& searched, const char* line) {
     const int64_t read_at = wall_time_source();
     SearchLimits limits = parse_go_line(line);
     limits.read_at = read_at;
     // A go before the first uci: set up as uci would (keys and the 1 MB table), without its replies.
-    // The search recomputes the position's key with the new keys.
-    if (!hash_table.entries) set_up_keys_and_table();
-    search_state.control.line_reader = line_during_search;
-    iterative_deepening(search_state, board, limits);
+    set_up_keys_and_table_once();
+    searched.search.control.line_reader = line_during_search;
+    iterative_deepening(searched.search, searched.board, limits);
 }

@@ -3,12 +3,8 @@
 
 #include <cstdint>
 
-#include "board/board.h"
-#include "search/state.h"
 #include "search/time.h"
-
-// The state of the searches that go commands run.
-extern SearchState search_state;
+#include "uci/session.h"
 
 // Reads the limits of a go line (the first token, go itself, is skipped); read_at is left 0.
 SearchLimits parse_go_line(const char* line);
@@ -18,5 +14,5 @@ SearchLimits parse_go_line(const char* line);
 // kept for the command loop to run after bestmove.
 bool line_during_search(const char* line);
 
-// Searches the board with the limits of the go line and prints bestmove.
-void go_command(Board& board, const char* line);
+// Searches the session's board with the limits of the go line and prints bestmove.
+void go_command(Session& searched, const char* line);

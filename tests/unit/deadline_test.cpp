@@ -16,6 +16,7 @@
 #include "search/root.h"
 #include "test_support.h"
 #include "uci/go.h"
+#include "uci/session.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
     void TearDown() override {
         processor_time_source = processor_time_micros;
         wall_time_source = wall_time_micros;
-        search_state = SearchState{};  // a cut-off capture search leaves its node count spent
+        session.search = SearchState{};  // a cut-off capture search leaves its node count spent
     }
 };
 
@@ -50,10 +51,10 @@ TEST(Clock, ReadingsAreSixtyFourBitMicroseconds) {
 TEST_F(FakeClocks, HardLimitHoldsAcrossTheThirtyTwoBitWrap) {
     // An iteration that starts just before 2^31 microseconds of processor time and runs on past
     // it: a 32-bit clock would read a negative time there, clamped to 0.01 s, and never stop it.
-    search_state.control.time_limit = 1.0;
+    session.search.control.time_limit = 1.0;
     fake_processor_now = 2147000000;
-    read_clock(search_state.control.clock);
-    search_state.control.clock.start = search_state.control.clock.now;
+    read_clock(session.search.control.clock);
+    session.search.control.clock.start = session.search.control.clock.now;
     struct Step {
         int64_t now;
         uint8_t stop;
@@ -61,15 +62,15 @@ TEST_F(FakeClocks, HardLimitHoldsAcrossTheThirtyTwoBitWrap) {
     const Step steps[] = {{2147400000, 0}, {2147483647, 0}, {2147483648, 0}, {2147900000, 0}, {2148000001, 1}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.now);
-        search_state.control.stop = 0;
+        session.search.control.stop = 0;
         fake_processor_now = step.now;
-        poll_input_and_clock(search_state.control);
-        EXPECT_EQ(search_state.control.stop, step.stop);
+        poll_input_and_clock(session.search.control);
+        EXPECT_EQ(session.search.control.stop, step.stop);
     }
 }
 
 TEST_F(FakeClocks, DeadlineStopsAtItsTimeAndNoDeadlineNever) {
-    search_state.control.time_limit = 0;
+    session.search.control.time_limit = 0;
     fake_processor_now = 0;
     struct Step {
         int64_t deadline, now;
@@ -83,14 +84,14 @@ TEST_F(FakeClocks, DeadlineStopsAtItsTimeAndNoDeadlineNever) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.now);
-        search_state.control.stop = 0;
-        search_state.control.deadline = step.deadline;
+        session.search.control.stop = 0;
+        session.search.control.deadline = step.deadline;
         fake_wall_now = step.now;
-        check_deadline(search_state.control);
-        EXPECT_EQ(search_state.control.stop, step.stop);
-        search_state.control.stop = 0;
-        poll_input_and_clock(search_state.control);
-        EXPECT_EQ(search_state.control.stop, step.stop);
+        check_deadline(session.search.control);
+        EXPECT_EQ(session.search.control.stop, step.stop);
+        session.search.control.stop = 0;
+        poll_input_and_clock(session.search.control);
+        EXPECT_EQ(session.search.control.stop, step.stop);
     }
 }
 
@@ -155,7 +156,7 @@ protected:
         allocate_hash_table(hash_table);
         clear_hash_table(hash_table);
         hash_table.age = 1;
-        search_state = SearchState{};
+        session.search = SearchState{};
         game_history.game_key_count = 0;
         fake_wall_now = 1000;
         fake_processor_now = 0;
@@ -169,7 +170,7 @@ protected:
         SearchLimits limits;
         limits.time[WHITE] = limits.time[BLACK] = 60.0;
         limits.read_at = deadline - search_allowance(limits, board.side_to_move);
-        iterative_deepening(search_state, board, limits);
+        iterative_deepening(session.search, board, limits);
         std::istringstream out(testing::internal::GetCapturedStdout());
         std::vector<std::string> lines;
         for (std::string line; std::getline(out, line);) lines.push_back(line);
@@ -183,8 +184,8 @@ protected:
 
 TEST_F(CutOffSearch, StopInTheFirstRootMovePlaysTheFirstLegalMove) {
     // The capture search of the first root move's reply alone takes more than 4096 nodes.
-    search_state.carried.lines.best.moves[0] = 0;  // the previous search's line: a1a1, which this position must not print
-    search_state.carried.lines.best.length = 1;
+    session.search.carried.lines.best.moves[0] = 0;  // the previous search's line: a1a1, which this position must not print
+    session.search.carried.lines.best.length = 1;
     const auto lines = search("qqqqkqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQKQQQ w - - 0 1", 0);
     ASSERT_FALSE(lines.empty());
     ASSERT_TRUE(starts(lines.front(), "info currmove "));

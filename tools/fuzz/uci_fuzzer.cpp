@@ -43,6 +43,7 @@
 #include "search/root.h"
 #include "uci/command_loop.h"
 #include "uci/go.h"
+#include "uci/session.h"
 #include "uci/kept_lines.h"
 #include "io/line_input.h"
 #include "../searchable.h"
@@ -64,12 +65,12 @@ int given_depth(const std::string& line) { return parse_go_line(line.c_str()).de
 
 void reset_engine_state() {
     std::srand(1);
-    clear_board(current_board());
+    clear_board(session.board);
     free_hash_table(hash_table);
     hash_table = HashTable{};
     zobrist = ZobristKeys{};
     game_history = GameHistory{};
-    search_state = SearchState{};
+    session.search = SearchState{};
     kept_lines.count = 0;
     kept_lines.bytes = 0;
 }
@@ -84,7 +85,7 @@ bool run_line(std::string line) {
         if (megabytes > max_hash_megabytes) return true;
     }
     if (begins_with(line, "go")) {
-        if (!searchable(current_board())) return true;
+        if (!searchable(session.board)) return true;
         if (given_depth(line) > max_search_depth) line += " 0 depth " + std::to_string(max_search_depth);
     }
     run_command(line.c_str());
