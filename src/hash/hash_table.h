@@ -33,6 +33,15 @@ struct HashTable {
     uint8_t age;
 };
 
+// The table's age tells the entries of the running search from older ones: a move half stored in
+// an earlier search is replaced whatever its depth, a score half once it is two searches old.
+// A new game starts at 0, each search counts one on, and after 251 the count starts again at 1
+// (0 stays the new game's), so that the age fits in the entries' byte.
+inline void reset_age(HashTable& table) { table.age = 0; }
+inline void new_search(HashTable& table) {
+    table.age = table.age > 250 ? 1 : static_cast<uint8_t>(table.age + 1);
+}
+
 extern HashTable hash_table;
 
 constexpr int32_t no_score = -1000000000;

@@ -133,7 +133,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, int d
 }  // namespace
 
 TimeBudget begin_search(SearchState& state, Board& board, const SearchLimits& limits) {
-    hash_table.age = hash_table.age > 250 ? 1 : static_cast<uint8_t>(hash_table.age + 1);
+    new_search(hash_table);
     const TimeBudget budget = compute_time_budget(limits, board.side_to_move, game_history.game_key_count);
     state.control.time_limit = iteration_cutoff_budgets * budget.budget;
     const int64_t allowance = search_allowance(limits, board.side_to_move);

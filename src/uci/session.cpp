@@ -11,7 +11,7 @@ void set_up_keys_and_table() {
     init_zobrist_keys(zobrist);
     allocate_hash_table(hash_table);
     clear_hash_table(hash_table);
-    hash_table.age = 0;
+    reset_age(hash_table);
 }
 
 void set_up_keys_and_table_once() {
@@ -19,7 +19,7 @@ void set_up_keys_and_table_once() {
 }
 
 void new_game() {
-    hash_table.age = 0;
+    reset_age(hash_table);
     clear_hash_table(hash_table);
 }
 

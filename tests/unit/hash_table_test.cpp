@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         allocate_hash_table(table);
         clear_hash_table(table);
-        table.age = 0;
+        reset_age(table);
     }
     void TearDown() override { free_hash_table(table); }
 
@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(TranspositionTable, ScoreProbe, testing::ValuesIn(probe
 
 struct ReplaceCase {
     const char* name;
-    uint8_t first_age, second_age;
+    uint8_t first_age;      // the table's age at the first store
+    int searches_later;     // searches begun (new_search) between the two stores
     uint64_t second_key;
     uint8_t second_depth;
     bool move_replaced, score_replaced;
@@ -148,14 +149,17 @@ std::ostream& operator<<(std::ostream& os, const ReplaceCase& c) { return os << 
 
 // The first store: depth 6, score 100, bound 1. The second: score 50, bound 3.
 const ReplaceCase replace_cases[] = {
-    {"same search, shallower", 5, 5, key_a, 4, false, false},
-    {"same search, equal depth", 5, 5, key_a, 6, true, true},
-    {"same search, deeper", 5, 5, key_a, 7, true, true},
-    {"one search later", 5, 6, key_a, 4, true, false},
-    {"two searches later", 5, 7, key_a, 4, true, true},
-    {"other key, same search", 5, 5, key_a_other_lock, 4, false, false},
-    {"other key, two searches later", 5, 7, key_a_other_lock, 4, true, true},
+    {"same search, shallower", 5, 0, key_a, 4, false, false},
+    {"same search, equal depth", 5, 0, key_a, 6, true, true},
+    {"same search, deeper", 5, 0, key_a, 7, true, true},
+    {"one search later", 5, 1, key_a, 4, true, false},
+    {"two searches later", 5, 2, key_a, 4, true, true},
+    {"other key, same search", 5, 0, key_a_other_lock, 4, false, false},
+    {"other key, two searches later", 5, 2, key_a_other_lock, 4, true, true},
+    {"first search of a new game", 0, 1, key_a, 4, true, false},
     {"age wrapped from 251 to 1", 251, 1, key_a, 4, true, false},
+    // The score's age test does not see across the wrap: 1 is not two searches past 251.
+    {"two searches later across the wrap", 250, 2, key_a, 4, true, false},
 };
 
 class StoreReplacement : public TranspositionTable, public testing::WithParamInterface<ReplaceCase> {};
@@ -165,7 +169,8 @@ TEST_P(StoreReplacement, HalvesFollowTheirOwnRules) {
     const Move first = mv(0, 8), second = mv(1, 9);
     table.age = c.first_age;
     store(key_a, first, 100, 1, 6);
-    table.age = c.second_age;
+    for (int i = 0; i < c.searches_later; ++i) new_search(table);
+    const uint8_t second_age = table.age;
     store(c.second_key, second, 50, 3, c.second_depth);
 
     const HashEntry& e = slot(key_a);
@@ -175,7 +180,7 @@ TEST_P(StoreReplacement, HalvesFollowTheirOwnRules) {
         EXPECT_EQ(e.move, second) << c.name;
         EXPECT_EQ(e.move_lock, second_lock) << c.name;
         EXPECT_EQ(e.move_depth, c.second_depth) << c.name;
-        EXPECT_EQ(e.move_age, c.second_age) << c.name;
+        EXPECT_EQ(e.move_age, second_age) << c.name;
     } else {
         EXPECT_EQ(e.move, first) << c.name;
         EXPECT_EQ(e.move_lock, first_lock) << c.name;
@@ -187,7 +192,7 @@ TEST_P(StoreReplacement, HalvesFollowTheirOwnRules) {
         EXPECT_EQ(e.bound, 3) << c.name;
         EXPECT_EQ(e.score_lock, second_lock) << c.name;
         EXPECT_EQ(e.score_depth, c.second_depth) << c.name;
-        EXPECT_EQ(e.score_age, c.second_age) << c.name;
+        EXPECT_EQ(e.score_age, second_age) << c.name;
     } else {
         EXPECT_EQ(e.score, 100) << c.name;
         EXPECT_EQ(e.bound, 1) << c.name;
