@@ -19,15 +19,19 @@ set(ENGINE_PACKAGE_VERSION "0.1.0" CACHE STRING "Version of the Debian packages"
 set(ENGINE_PACKAGE_MAINTAINER "Zelvan developers <zelvan@localhost>" CACHE STRING
     "Maintainer field of the Debian packages")
 
-install(TARGETS engine64 RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT engine64)
-install(TARGETS engine32 RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT engine32)
+# Without the 32-bit toolchain (ENGINE_BITS is then 64 alone) only engine64 and its package.
+set(engine_programs)
+foreach(bits ${ENGINE_BITS})
+  list(APPEND engine_programs engine${bits})
+  install(TARGETS engine${bits} RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT engine${bits})
+endforeach()
 
 # The manual page, compressed as Debian keeps manual pages; each package carries it under its
 # program's name, so that `man engine32` works without the other package.
 find_program(ENGINE_GZIP gzip REQUIRED)
 set(engine_man_dir "${CMAKE_CURRENT_BINARY_DIR}/man")
 set(engine_man_pages)
-foreach(name engine64 engine32)
+foreach(name ${engine_programs})
   add_custom_command(
     OUTPUT "${engine_man_dir}/${name}.6.gz"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${engine_man_dir}"
@@ -47,7 +51,7 @@ set(CPACK_PACKAGE_NAME "zelvan-engine")
 set(CPACK_PACKAGE_VERSION "${ENGINE_PACKAGE_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${ENGINE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
-set(CPACK_COMPONENTS_ALL engine64 engine32)
+set(CPACK_COMPONENTS_ALL ${engine_programs})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ENGINE_PACKAGE_MAINTAINER}")
