@@ -28,11 +28,11 @@ inline void finish_line(PvTable& lines, bool record, bool stood_pat, int32_t bes
 // The capture search of colour Us. The recursion stays within this file; the search enters it
 // through quiesce<Us> below.
 template <Colour Us>
-int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t beta, int ply, bool line_flag) {
+int32_t capture_search(SearchState& state, Board& board, Window window, int ply, bool records_line) {
     using Score = ScoreSide<Us>;
     constexpr Colour Them = opponent(Us);
-    int32_t& own = Score::own(alpha, beta);  // alpha for white, beta for black
-    const int32_t cut = Score::cut(alpha, beta);
+    int32_t& own = Score::own(window.alpha, window.beta);  // alpha for white, beta for black
+    const int32_t cut = Score::cut(window.alpha, window.beta);
 
     // Stand pat: the static score may end the node or raise its bound.
     const int32_t sp = static_score(board);
@@ -47,7 +47,7 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
     own_line.length = 0;
     // The last ply of the line arrays, or a capture search that has spent its budget: stand pat.
     if (ply >= max_ply || quiesce_budget_spent(state.control)) {
-        finish_line(state.carried.lines, raised && line_flag, true, best, ply, own_line);
+        finish_line(state.carried.lines, raised && records_line, true, best, ply, own_line);
         return best;
     }
 
@@ -73,28 +73,28 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
     for (int i = 0; i < list.capture_count; ++i) {
         const Move move = list.moves[i];
         make_move<Us>(board, move, undo);
-        if (line_flag) state.carried.lines.current.moves[ply] = move;
+        if (records_line) state.carried.lines.current.moves[ply] = move;
         if (move_captured(move) == KING) {
             unmake_move<Us>(board, move, undo);
             const int32_t score = mated_score<Them>(ply);
-            if (line_flag) record_line(state.carried.lines, score, ply);
+            if (records_line) record_line(state.carried.lines, score, ply);
             return score;
         }
-        const int32_t score = capture_search<Them>(state, board, alpha, beta, ply + 1, line_flag);
+        const int32_t score = capture_search<Them>(state, board, window, ply + 1, records_line);
         unmake_move<Us>(board, move, undo);
         if (Score::better(score, best)) {
             if (Score::better(score, own)) {
                 if (Score::reaches(score, cut)) return score;
                 own = score;
                 raised = true;
-                if (line_flag) save_best_line(state.carried.lines, own_line);
+                if (records_line) save_best_line(state.carried.lines, own_line);
             }
             best = score;
         }
     }
 
     // The line of the result.
-    finish_line(state.carried.lines, raised && line_flag, best == initial_best, best, ply, own_line);
+    finish_line(state.carried.lines, raised && records_line, best == initial_best, best, ply, own_line);
     return best;
 }
 
@@ -103,11 +103,11 @@ int32_t capture_search(SearchState& state, Board& board, int32_t alpha, int32_t 
 // Explicit specializations rather than instantiations: ordinary functions, which the link-time
 // optimiser specializes for the constant arguments of their calls as it does any other.
 template <>
-int32_t quiesce<WHITE>(SearchState& state, Board& board, int32_t alpha, int32_t beta, int ply, bool line_flag) {
-    return capture_search<WHITE>(state, board, alpha, beta, ply, line_flag);
+int32_t quiesce<WHITE>(SearchState& state, Board& board, Window window, int ply, bool records_line) {
+    return capture_search<WHITE>(state, board, window, ply, records_line);
 }
 
 template <>
-int32_t quiesce<BLACK>(SearchState& state, Board& board, int32_t alpha, int32_t beta, int ply, bool line_flag) {
-    return capture_search<BLACK>(state, board, alpha, beta, ply, line_flag);
+int32_t quiesce<BLACK>(SearchState& state, Board& board, Window window, int ply, bool records_line) {
+    return capture_search<BLACK>(state, board, window, ply, records_line);
 }

@@ -6,9 +6,10 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "search/score.h"
 #include "search/state.h"
 
-// The capture search of a node of colour Us at the horizon, with the window (alpha, beta), from
-// white's side. line_flag: record the line of the returned score in the principal variation.
+// The capture search of a node of colour Us at the horizon, with the window from white's side.
+// records_line: the node is on the principal variation and records the line of its score.
 template <Colour Us>
-int32_t quiesce(SearchState& state, Board& board, int32_t alpha, int32_t beta, int ply, bool line_flag);
+int32_t quiesce(SearchState& state, Board& board, Window window, int ply, bool records_line);

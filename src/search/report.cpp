@@ -30,7 +30,7 @@ void move_text(OutputLine& out, Move move, MoveStyle style) {
 }
 
 void score_text(OutputLine& out, int32_t score, Colour side, uint8_t line_length) {
-    const int32_t shown = side == 1 ? score : -score;
+    const int32_t shown = seen_by(side, score);
     if (shown > mate_shown_beyond) out.text(" score mate ").number(line_length);
     else if (shown < -mate_shown_beyond) out.text(" score mate ").number(-static_cast<int>(line_length));
     else out.text(" score cp ").number(shown);

@@ -25,7 +25,7 @@ struct ScoreSide;
 template <>
 struct ScoreSide<WHITE> {
     static constexpr int32_t worst = -infinity_score;  // where this side's best score starts
-    static constexpr int32_t sign = 1;                  // +1: a higher score is better
+    static constexpr int32_t sign = Side<WHITE>::sign;  // +1: a higher score is better
     // a is better for this side than b.
     static bool better(int32_t a, int32_t b) { return a > b; }
     // a reaches the opponent's bound: the node fails high.
@@ -44,7 +44,7 @@ struct ScoreSide<WHITE> {
 template <>
 struct ScoreSide<BLACK> {
     static constexpr int32_t worst = infinity_score;
-    static constexpr int32_t sign = -1;
+    static constexpr int32_t sign = Side<BLACK>::sign;
     static bool better(int32_t a, int32_t b) { return a < b; }
     static bool reaches(int32_t a, int32_t bound) { return a <= bound; }
     static int32_t& own(int32_t& /*alpha*/, int32_t& beta) { return beta; }
@@ -60,8 +60,12 @@ constexpr int32_t mated_score(int ply) {
     return -ScoreSide<Us>::sign * (mate_score - mate_ply_step * ply);
 }
 
+// A score (white's view) as the side sees it: higher is better for that side. The reports show
+// scores so, from the side to move at the root.
+inline int32_t seen_by(Colour side, int32_t score) { return side == WHITE ? score : -score; }
+
 // Whether a score, seen from the side to move at the root, is shown as a mate.
 inline bool shown_as_mate(int32_t score, Colour side) {
-    const int32_t shown = side == WHITE ? score : -score;
+    const int32_t shown = seen_by(side, score);
     return shown > mate_shown_beyond || shown < -mate_shown_beyond;
 }

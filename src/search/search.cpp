@@ -28,6 +28,9 @@ inline void order_moves(const Killers& killers, MoveList& list, int ply, uint64_
     probe_move(hash_table, list, key);
 }
 
+// Margins of the static cutoff by remaining depth.
+constexpr int32_t static_margin[8] = {130, 130, 300, 300, 300, 300, 300, 300};
+
 // The horizon, or the last ply the line arrays hold.
 inline bool at_horizon(int ply, int limit) { return ply >= limit || ply >= max_ply; }
 
@@ -103,7 +106,7 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
     if (state.control.stop) return 0;
     if (at_horizon(ply, limit)) {
         poll_step(state.control);
-        return quiesce<Us>(state, board, window.alpha, window.beta, ply, pv);
+        return quiesce<Us>(state, board, window, ply, pv);
     }
     if (is_repetition(game_history, state.path_keys, ply)) {
         if (pv) record_line(state.carried.lines, 0, ply);

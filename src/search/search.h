@@ -8,9 +8,6 @@
 #include "search/score.h"
 #include "search/state.h"
 
-// Margins of the static cutoff by remaining depth.
-constexpr int32_t static_margin[8] = {130, 130, 300, 300, 300, 300, 300, 300};
-
 // What a node knows of itself on entry, as bits of Node::flags.
 enum NodeFlag : uint8_t {
     pv_node = 1,     // on the principal variation: searched with the full window, records its line

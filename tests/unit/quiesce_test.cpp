@@ -70,7 +70,7 @@ TEST_P(QuiescenceDelta, TargetsBelowTheMarginAreNotGenerated) {
     const DeltaCase& c = GetParam();
     Board b = board_from_fen(c.fen);
     const Board before = b;
-    EXPECT_EQ(quiesce<WHITE>(state, b, c.alpha, c.beta, 5, 1), c.expected);
+    EXPECT_EQ(quiesce<WHITE>(state, b, {c.alpha, c.beta}, 5, 1), c.expected);
     if (c.capture) EXPECT_EQ(move_name(pv_table.current.moves[5]), c.capture);
     else EXPECT_EQ(pv_table.current.moves[5], untouched);
     EXPECT_TRUE(same_position(b, before));
@@ -81,24 +81,24 @@ INSTANTIATE_TEST_SUITE_P(Quiescence, QuiescenceDelta, testing::ValuesIn(delta_ca
 TEST_F(Quiescence, StandPatAtBetaReturnsAtOnce) {
     // White pawn e4 with black queen d5: 100 - 1200 + e4 (15 + 30 open + 30 passed) = -1025.
     Board b = board_from_fen("4k3/8/8/3q4/4P3/8/8/4K3 w - -");
-    EXPECT_EQ(quiesce<WHITE>(state, b, -2000, -1025, 0, 1), -1025);
+    EXPECT_EQ(quiesce<WHITE>(state, b, {-2000, -1025}, 0, 1), -1025);
     EXPECT_EQ(pv_table.current.moves[0], untouched);
     // One above: exd5 is played; black stands pat on 190 but all pieces are off its targets, so it
     // answers 190 - 160.
-    EXPECT_EQ(quiesce<WHITE>(state, b, -2000, -1024, 0, 1), 30);
+    EXPECT_EQ(quiesce<WHITE>(state, b, {-2000, -1024}, 0, 1), 30);
     EXPECT_EQ(move_name(pv_table.current.moves[0]), "e4d5");
 }
 
 TEST_F(Quiescence, BlackPrunesTheSameWay) {
     Board b = board_from_fen("4k3/8/8/8/8/8/8/4K3 b - -");
-    EXPECT_EQ(quiesce<BLACK>(state, b, -300, -200, 5, 1), -160);
+    EXPECT_EQ(quiesce<BLACK>(state, b, {-300, -200}, 5, 1), -160);
 }
 
 TEST_F(Quiescence, RecordsTheLineOfTheCaptureThatRaisedAlpha) {
     Board b = board_from_fen(pawns);
     pv_table.current.moves[0] = make_move_word(0, kind_quiet, sq("g1"), sq("f3"), KNIGHT);
     pv_table.current.moves[1] = make_move_word(0, kind_quiet, sq("g8"), sq("f6"), KNIGHT);
-    EXPECT_EQ(quiesce<WHITE>(state, b, -100, 300, 2, 1), 190);
+    EXPECT_EQ(quiesce<WHITE>(state, b, {-100, 300}, 2, 1), 190);
     const PvLine& line = pv_table.best;
     ASSERT_EQ(line.length, 3);
     EXPECT_EQ(line.score_move, 190);
@@ -109,7 +109,7 @@ TEST_F(Quiescence, RecordsTheLineOfTheCaptureThatRaisedAlpha) {
 
 TEST_F(Quiescence, WithoutLineFlagNothingIsRecorded) {
     Board b = board_from_fen(pawns);
-    EXPECT_EQ(quiesce<WHITE>(state, b, -100, 300, 2, 0), 190);
+    EXPECT_EQ(quiesce<WHITE>(state, b, {-100, 300}, 2, 0), 190);
     EXPECT_EQ(pv_table.best.length, 77);
     EXPECT_EQ(pv_table.current.moves[2], untouched);
 }
@@ -118,7 +118,7 @@ TEST_F(Quiescence, KingCaptureScoresAsMateAtThatPly) {
     // Black rook e5 takes the white king: -(1000000 - 4000). Static score: -600 - 6 (rook e6 e7, e4..e1).
     Board b = board_from_fen("4k3/8/8/4r3/8/8/8/4K3 b - -");
     const Board before = b;
-    EXPECT_EQ(quiesce<BLACK>(state, b, -1000, 1000, 4, 1), -996000);
+    EXPECT_EQ(quiesce<BLACK>(state, b, {-1000, 1000}, 4, 1), -996000);
     EXPECT_EQ(pv_table.best.length, 4);
     EXPECT_EQ(pv_table.best.score_move, -996000);
     EXPECT_EQ(move_name(pv_table.current.moves[4]), "e5e1");
@@ -126,28 +126,28 @@ TEST_F(Quiescence, KingCaptureScoresAsMateAtThatPly) {
 
     // A stand-pat at or below alpha ends the call before the capture.
     pv_table.current.moves[4] = untouched;
-    EXPECT_EQ(quiesce<BLACK>(state, b, -606, 1000, 4, 1), -606);
+    EXPECT_EQ(quiesce<BLACK>(state, b, {-606, 1000}, 4, 1), -606);
     EXPECT_EQ(pv_table.current.moves[4], untouched);
 
     Board w = board_from_fen("4k3/8/8/8/4R3/8/8/4K3 w - -");
-    EXPECT_EQ(quiesce<WHITE>(state, w, -1000, 1000, 2, 0), 998000);
+    EXPECT_EQ(quiesce<WHITE>(state, w, {-1000, 1000}, 2, 0), 998000);
 }
 
 TEST_F(Quiescence, CheckIsNotDetected) {
     // White is mated on the back rank but has no capture: the stand-pat stays.
     // -400 material; g2 30 and h2 20 open; black rook a1 sees 7 squares.
     Board b = board_from_fen("4k3/8/8/8/8/8/6PP/r6K w - -");
-    EXPECT_EQ(quiesce<WHITE>(state, b, -9999999, 9999999, 3, 0), -357);
+    EXPECT_EQ(quiesce<WHITE>(state, b, {-9999999, 9999999}, 3, 0), -357);
 }
 
 TEST_F(Quiescence, LastPlyOfTheLineArraysStandsPat) {
     Board b = board_from_fen(pawns);
-    EXPECT_EQ(quiesce<WHITE>(state, b, -100, 300, 100, 1), 0);
+    EXPECT_EQ(quiesce<WHITE>(state, b, {-100, 300}, 100, 1), 0);
     EXPECT_EQ(pv_table.current.moves[100], untouched);
     EXPECT_EQ(pv_table.best.length, 100);
     EXPECT_EQ(pv_table.best.score_move, 0);
     // One ply earlier the capture is still played; its reply at ply 100 stands pat.
-    EXPECT_EQ(quiesce<WHITE>(state, b, -100, 300, 99, 1), 190);
+    EXPECT_EQ(quiesce<WHITE>(state, b, {-100, 300}, 99, 1), 190);
     EXPECT_EQ(move_name(pv_table.current.moves[99]), "e4d5");
     EXPECT_EQ(pv_table.current.moves[100], untouched);
 }
