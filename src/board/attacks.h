@@ -4,6 +4,8 @@
 // the search, so they are defined here, to be inlined where they are used.
 #pragma once
 
+#include <cstdint>
+
 #include "board/board.h"
 #include "board/colour.h"
 #include "board/move.h"

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "board/move.h"
-#include "hash/zobrist.h"
 
 struct Killers {
     Move first[max_ply + 1];   // the latest move that caused a cutoff at this ply

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "board/move.h"
-#include "hash/zobrist.h"
 
 struct PvLine {
     Move moves[max_ply + 1];  // moves[p] is the move at ply p (0 = a root move)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "board/board.h"
 #include "board/move.h"
 #include "search/pv.h"
 #include "io/output.h"

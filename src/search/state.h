@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "board/move.h"
-#include "hash/zobrist.h"
 #include "search/control.h"
 #include "search/ordering.h"
 #include "search/pv.h"
