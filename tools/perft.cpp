@@ -28,7 +28,9 @@ const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0
 }
 
 // Whether two boards agree in every field: the bytes up to the end of the last field (the fields
-// leave no gaps between them; the padding after the last one is not compared).
+// leave no gaps between them; the padding after the last one is not compared). One comparison of
+// bytes rather than the unit tests' table of fields (test_support.h), as it runs at every node of
+// a --check count; board_test checks that the table's fields cover exactly these bytes.
 bool same_board(const Board& a, const Board& b) {
     constexpr std::size_t fields = offsetof(Board, material) + sizeof a.material;
     return std::memcmp(&a, &b, fields) == 0;
@@ -38,6 +40,53 @@ bool same_board(const Board& a, const Board& b) {
     std::printf("check failed: %s after move from %u to %u kind %u (position key %016llx)\n", what, move_from(move),
                 move_to(move), move_kind(move), static_cast<unsigned long long>(board.key));
     std::exit(1);
+}
+
+// The bulk count's own attack tests: the search makes every move it tests, perft's last ply
+// tests moves without making them.
+
+// The squares of exposing_lines (board/attacks.h) for a mover whose king may be attacked now:
+// then every square counts.
+template <Colour Us>
+inline Bitboard exposing_squares(const Board& board) {
+    return king_attacked<Us>(board) ? ~Bitboard{0} : exposing_lines<Us>(board);
+}
+
+// Whether move m of Us, not yet made, would leave Us's king attacked: the attack test of
+// king_attacked on the board after the move, worked out from the occupancy after it (the
+// from-square emptied, the to-square filled, the captured piece gone) without making the move.
+// Castling needs nothing more: the king's squares were tested when it was listed, and the rook
+// only ever stands between the king and squares that test looked at.
+template <Colour Us>
+inline bool move_leaves_king_attacked(const Board& board, Move m) {
+    constexpr Colour Them = opponent(Us);
+    const Bitboard kings = board.pieces[Us][KING];
+    if (!kings) return false;
+    const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
+    const int k = move_piece(m) == KING ? to : lowest_bit(kings);
+    const Bitboard gone = square_bit[move_kind(m) == kind_en_passant ? to - Side<Us>::forward : to];
+    const Bitboard occupied = (board.occupied & ~(square_bit[from] | gone)) | square_bit[to];
+    const Bitboard* enemy = board.pieces[Them];
+    const Bitboard straight = (enemy[ROOK] | enemy[QUEEN]) & ~gone;
+    const Bitboard diagonal = (enemy[BISHOP] | enemy[QUEEN]) & ~gone;
+    const auto from_ray = [&](int b, Bitboard sliders) { return b >= 0 && has_square(sliders, b); };
+    if (rook_lines[k] & straight) {
+        if (from_ray(nearest_rising(ray_north, k, occupied), straight) ||
+            from_ray(nearest_falling(ray_west, k, occupied), straight) ||
+            from_ray(nearest_falling(ray_south, k, occupied), straight) ||
+            from_ray(nearest_rising(ray_east, k, occupied), straight))
+            return true;
+    }
+    if (bishop_lines[k] & diagonal) {
+        if (from_ray(nearest_rising(ray_north_east, k, occupied), diagonal) ||
+            from_ray(nearest_rising(ray_north_west, k, occupied), diagonal) ||
+            from_ray(nearest_falling(ray_south_west, k, occupied), diagonal) ||
+            from_ray(nearest_falling(ray_south_east, k, occupied), diagonal))
+            return true;
+    }
+    return ((knight_moves[k] & enemy[KNIGHT]) | (king_moves[k] & enemy[KING]) |
+            (Side<Us>::pawns_attacking_king[k] & enemy[PAWN])) &
+           ~gone;
 }
 
 template <bool Check, bool Bulk>

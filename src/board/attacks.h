@@ -76,52 +76,9 @@ inline Bitboard exposing_lines(const Board& board) {
     return squares;
 }
 
-// The same for a mover whose king may be attacked now: then every square counts.
-template <Colour Us>
-inline Bitboard exposing_squares(const Board& board) {
-    return king_attacked<Us>(board) ? ~Bitboard{0} : exposing_lines<Us>(board);
-}
-
 // Whether the mover's king needs the attack test after move m, given the mover's exposing squares.
 inline bool may_expose_king(Bitboard exposing, Move m) {
     return has_square(exposing, static_cast<int>(move_from(m))) || move_kind(m) == kind_en_passant;
-}
-
-// Whether move m of Us, not yet made, would leave Us's king attacked: the attack test of
-// king_attacked on the board after the move, worked out from the occupancy after it (the
-// from-square emptied, the to-square filled, the captured piece gone) without making the move.
-// Castling needs nothing more: the king's squares were tested when it was listed, and the rook
-// only ever stands between the king and squares that test looked at.
-template <Colour Us>
-inline bool move_leaves_king_attacked(const Board& board, Move m) {
-    constexpr Colour Them = opponent(Us);
-    const Bitboard kings = board.pieces[Us][KING];
-    if (!kings) return false;
-    const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
-    const int k = move_piece(m) == KING ? to : lowest_bit(kings);
-    const Bitboard gone = square_bit[move_kind(m) == kind_en_passant ? to - Side<Us>::forward : to];
-    const Bitboard occupied = (board.occupied & ~(square_bit[from] | gone)) | square_bit[to];
-    const Bitboard* enemy = board.pieces[Them];
-    const Bitboard straight = (enemy[ROOK] | enemy[QUEEN]) & ~gone;
-    const Bitboard diagonal = (enemy[BISHOP] | enemy[QUEEN]) & ~gone;
-    const auto from_ray = [&](int b, Bitboard sliders) { return b >= 0 && has_square(sliders, b); };
-    if (rook_lines[k] & straight) {
-        if (from_ray(nearest_rising(ray_north, k, occupied), straight) ||
-            from_ray(nearest_falling(ray_west, k, occupied), straight) ||
-            from_ray(nearest_falling(ray_south, k, occupied), straight) ||
-            from_ray(nearest_rising(ray_east, k, occupied), straight))
-            return true;
-    }
-    if (bishop_lines[k] & diagonal) {
-        if (from_ray(nearest_rising(ray_north_east, k, occupied), diagonal) ||
-            from_ray(nearest_rising(ray_north_west, k, occupied), diagonal) ||
-            from_ray(nearest_falling(ray_south_west, k, occupied), diagonal) ||
-            from_ray(nearest_falling(ray_south_east, k, occupied), diagonal))
-            return true;
-    }
-    return ((knight_moves[k] & enemy[KNIGHT]) | (king_moves[k] & enemy[KING]) |
-            (Side<Us>::pawns_attacking_king[k] & enemy[PAWN])) &
-           ~gone;
 }
 
 // Whether colour By attacks square s of the other side's home rank, for the squares a king
