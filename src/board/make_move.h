@@ -29,27 +29,27 @@ inline void save_undo(const Board& board, MoveUndo& undo) { std::memcpy(&undo, &
 // which it returns (the type now on the to-square, as the two squares always differ).
 template <Colour C>
 inline uint8_t shift_piece(Board& b, int from, int to) {
-    uint8_t* const names = b.type_on[C];
-    const uint8_t p = names[from];
+    uint8_t* const types = b.type_on[C];
+    const uint8_t p = types[from];
     const Bitboard both = square_bit[from] | square_bit[to];
     b.occupancy[C] ^= both;
     Bitboard* const pieces = b.pieces[C];
     pieces[p] ^= both;
-    names[to] = p;
-    names[from] = 0;
+    types[to] = p;
+    types[from] = 0;
     return p;
 }
 
 // Taking a piece off the board, with its material.
 template <Colour C>
 inline void remove_piece(Board& b, int s) {
-    uint8_t* const names = b.type_on[C];
-    const uint8_t q = names[s];
+    uint8_t* const types = b.type_on[C];
+    const uint8_t q = types[s];
     b.occupancy[C] ^= square_bit[s];
     Bitboard* const pieces = b.pieces[C];
     pieces[q] ^= square_bit[s];
     b.material[C] = static_cast<uint16_t>(b.material[C] - piece_value[q]);
-    names[s] = 0;
+    types[s] = 0;
 }
 
 // Putting a piece of a given type on a square, without material.
@@ -64,12 +64,12 @@ inline void put_piece(Board& b, uint32_t type, int s) {
 // Taking a piece off the board, without material.
 template <Colour C>
 inline void take_piece(Board& b, int s) {
-    uint8_t* const names = b.type_on[C];
-    const uint8_t q = names[s];
+    uint8_t* const types = b.type_on[C];
+    const uint8_t q = types[s];
     b.occupancy[C] ^= square_bit[s];
     Bitboard* const pieces = b.pieces[C];
     pieces[q] ^= square_bit[s];
-    names[s] = 0;
+    types[s] = 0;
 }
 
 inline void add_material(uint16_t& sum, int amount) { sum = static_cast<uint16_t>(sum + amount); }

@@ -58,7 +58,7 @@ void free_hash_table(HashTable& table) {
     table.entries = nullptr;
 }
 
-void probe_move(const HashTable& table, MoveList& list, uint64_t key) {
+void stored_move_to_front(const HashTable& table, MoveList& list, uint64_t key) {
     const HashEntry& e = slot_of(table, key);
     if (e.move_lock != lock_of(key)) return;
     for (int i = 0; i < list.count; ++i) {

@@ -66,7 +66,7 @@ inline const HashEntry* probe_score(const HashTable& table, uint64_t key) {
 }
 // Brings the move stored for the key to the front of the list, when the slot holds one for that
 // key and the list has it; the others keep their order behind it.
-void probe_move(const HashTable& table, MoveList& list, uint64_t key);
+void stored_move_to_front(const HashTable& table, MoveList& list, uint64_t key);
 // Stores the move and the score of a node with `depth` plies left (kept as 8 bits), each half by
 // its own rule.
 void store_hash_entry(HashTable& table, uint64_t key, Move move, int32_t score, Bound bound, int depth);

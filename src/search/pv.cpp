@@ -2,13 +2,13 @@
 
 static void copy_line(PvLine& to, const PvLine& from) {
     for (int i = 0; i < from.length; ++i) to.moves[i] = from.moves[i];
-    to.score_move = from.score_move;
+    to.score = from.score;
     to.length = from.length;
 }
 
 void record_line(PvTable& table, int32_t score, int ply) {
     for (int i = 0; i < ply; ++i) table.best.moves[i] = table.current.moves[i];
-    table.best.score_move = score;
+    table.best.score = score;
     table.best.length = static_cast<uint8_t>(ply);
 }
 

@@ -7,7 +7,7 @@
 
 struct PvLine {
     Move moves[max_ply + 1];  // moves[p] is the move at ply p (0 = a root move)
-    int32_t score_move;
+    int32_t score;            // the score the line was recorded with
     uint8_t length;
 };
 

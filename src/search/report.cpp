@@ -63,7 +63,7 @@ void report_line(ReportMemory& memory, Colour side, const PvLine& line, uint64_t
     out.text("info ").text(" depth ").number(depth).text(" seldepth ").number(line.length);
     score_text(out, score, side, line.length);
     out.text(" nodes ").number(static_cast<int32_t>(nodes));
-    if (wrapping_square(score) == wrapping_square(line.score_move)) {
+    if (wrapping_square(score) == wrapping_square(line.score)) {
         out.text(" pv ");
         for (int i = 0; i < line.length; ++i) {
             move_text(out, line.moves[i], MoveStyle::info_line);
@@ -72,7 +72,7 @@ void report_line(ReportMemory& memory, Colour side, const PvLine& line, uint64_t
         out.character('\n');
     } else {
         out.text("\nERROR LINE \n value = ").number(score);
-        out.text("\n p_PV_best_point.score_move = ").number(line.score_move);
+        out.text("\n p_PV_best_point.score_move = ").number(line.score);
         out.text("\n**********************\n  \n\n");
     }
     out.write();

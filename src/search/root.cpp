@@ -36,7 +36,7 @@ constexpr int32_t illegal_root_key = 1000000;
 void prepare_root_loop(SearchState& state, Board& board, MoveList& list, Board& snapshot) {
     clear_killers(state.killers);
     sort_captures(list);
-    probe_move(hash_table, list, board.key);
+    stored_move_to_front(hash_table, list, board.key);
     snapshot = board;
 }
 
@@ -45,7 +45,7 @@ void prepare_root_loop(SearchState& state, Board& board, MoveList& list, Board& 
 // best move, nor the best line. When no move counted, the best line is left as the previous
 // iteration's and nothing is stored.
 template <Colour Us>
-RootIteration root_moves(SearchState& state, Board& board, MoveList& list, int d) {
+RootIteration search_root_iteration(SearchState& state, Board& board, MoveList& list, int d) {
     using Score = ScoreSide<Us>;
     constexpr Colour Them = opponent(Us);
     RootIteration result{0, false, false, 0};
@@ -67,7 +67,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, int d
             list.sort_keys[i] = -Score::sign * illegal_root_key;
             continue;
         }
-        ++state.root_nodes;
+        ++state.root_moves_searched;
         if (!legal_found) result.first_legal = i;
         legal_found = true;
         report_currmove(list.moves[i], move_number, d);
@@ -105,10 +105,10 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, int d
             state.carried.best_to = static_cast<uint8_t>(move_to(list.moves[i]));
             improved = true;
             save_best_line(state.carried.lines, best_root_line);
-            check_root_score(s, best_root_line.score_move, Us);
+            check_root_score(s, best_root_line.score, Us);
         }
         ++move_number;
-        report_line(state.carried.report, Us, best_root_line, state.root_nodes, d, best);
+        report_line(state.carried.report, Us, best_root_line, state.root_moves_searched, d, best);
     }
 
     // The board check, then mate or stalemate, an iteration cut off before any move counted, or
@@ -135,7 +135,7 @@ RootIteration root_moves(SearchState& state, Board& board, MoveList& list, int d
 TimeBudget begin_search(SearchState& state, Board& board, const SearchLimits& limits) {
     new_search(hash_table);
     const TimeBudget budget = compute_time_budget(limits, board.side_to_move, game_history.game_key_count);
-    state.control.time_limit = iteration_cutoff_budgets * budget.budget;
+    state.control.time_limit = iteration_cutoff_budgets * budget.seconds;
     const int64_t allowance = search_allowance(limits, board.side_to_move);
     state.control.deadline = allowance == no_deadline ? no_deadline : limits.read_at + allowance;
     state.control.stop_at_input_end = limits.infinite && limits.depth == no_depth_given;
@@ -148,10 +148,10 @@ TimeBudget begin_search(SearchState& state, Board& board, const SearchLimits& li
     return budget;
 }
 
-void iterative_deepening(SearchState& state, Board& board, const SearchLimits& search_limits) {
-    // Set-up: the test log, the limits, the board's sums and the root moves.
+void iterative_deepening(SearchState& state, Board& board, const SearchLimits& limits) {
+    // Set-up: the test log, the budget, the board's sums and the root moves.
     open_test_log();
-    const TimeBudget limits = begin_search(state, board, search_limits);
+    const TimeBudget budget = begin_search(state, board, limits);
     const RootSnapshot root = remember_root(board);
     MoveList root_list;
     generate_all_moves(root_list, board);
@@ -160,17 +160,17 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
     const Colour side = board.side_to_move;
     bool mate_found = false, root_without_moves = false, any_counted = false;
     int first_legal = 0;
-    for (int d = 1; d <= limits.max_depth; ++d) {
+    for (int d = 1; d <= budget.max_depth; ++d) {
         if (mate_found || d > deepest_iteration || state.control.stop) break;
         // The deadline is looked at between iterations too: the iterations of an easy position
         // can end before the search has counted enough nodes to look at it.
         if (d > 1 && deadline_passed(state.control)) break;
-        state.root_nodes = 0;
+        state.root_moves_searched = 0;
         state.control.nodes = 0;
         read_clock(state.control.clock);
         state.control.clock.start = state.control.clock.now;
         const RootIteration iteration = with_colour(
-            side, [&](auto us) { return root_moves<us()>(state, board, root_list, d); });
+            side, [&](auto us) { return search_root_iteration<us()>(state, board, root_list, d); });
         if (d == 1) first_legal = iteration.first_legal;
         root_without_moves = !iteration.legal_found;
         check_iteration(root, board);
@@ -180,15 +180,15 @@ void iterative_deepening(SearchState& state, Board& board, const SearchLimits& s
         if (!iteration.counted) break;
         any_counted = true;
         report_iteration(state.carried.lines, side, d, iteration.score,
-                         state.root_nodes + state.control.nodes, seconds);
+                         state.root_moves_searched + state.control.nodes, seconds);
         mate_found = shown_as_mate(iteration.score, side);
-        if (limits.budget != no_budget && seconds > limits.budget && d >= 4) break;
+        if (budget.seconds != no_budget && seconds > budget.seconds && d >= 4) break;
     }
 
     // The move played, bestmove and the last checks.
     // Stopped within the first root move of the first iteration: the best line is still the last
     // search's, perhaps of another position, so the move played is the first legal one.
-    if (!any_counted && !root_without_moves && limits.max_depth > 0) {
+    if (!any_counted && !root_without_moves && budget.max_depth > 0) {
         const Move move = root_list.moves[first_legal];
         state.carried.lines.best.moves[0] = move;
         state.carried.lines.best.length = 1;

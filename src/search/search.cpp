@@ -25,7 +25,7 @@ inline void order_moves(const Killers& killers, MoveList& list, int ply, uint64_
     sort_captures(list);
     const uint8_t start = (list.capture_count > 0 && list.sort_keys[0] >= 0) ? 1 : 0;
     killers_to_front(killers, list, ply, start);
-    probe_move(hash_table, list, key);
+    stored_move_to_front(hash_table, list, key);
 }
 
 // Margins of the static cutoff by remaining depth.

@@ -25,6 +25,6 @@ struct SearchState {
     SearchControl control;
     Killers killers;
     uint64_t path_keys[max_ply + 1];  // key of the position at each ply of the line being searched
-    uint64_t root_nodes;              // legal root moves searched in the current iteration
+    uint64_t root_moves_searched;     // legal root moves searched in the current iteration
     SearchCarryOver carried;
 };

@@ -62,7 +62,7 @@ constexpr int iteration_cutoff_budgets = 30;
 
 struct TimeBudget {
     uint8_t max_depth;  // last iteration depth allowed
-    double budget;      // seconds of processor time, or no_budget
+    double seconds;     // of processor time, or no_budget
 };
 
 // The depth limit and the budget T for the side to move at the game's ply (the moves of the

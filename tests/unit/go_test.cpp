@@ -53,7 +53,7 @@ TEST(GoLine, DefaultsWhenNothingIsGiven) {
         for (const Colour side : colours) {
             const TimeBudget budget = compute_time_budget(got, side, 0);
             EXPECT_EQ(budget.max_depth, 0);
-            EXPECT_DOUBLE_EQ(budget.budget, no_budget);
+            EXPECT_DOUBLE_EQ(budget.seconds, no_budget);
             EXPECT_EQ(search_allowance(got, side), no_deadline);
         }
     }
@@ -182,7 +182,7 @@ TEST(TimeBudget, Rows) {
         const SearchLimits l = parse(c.go);
         const TimeBudget t = compute_time_budget(l, board.side_to_move, game_history.game_key_count);
         EXPECT_EQ(t.max_depth, c.max_depth);
-        EXPECT_DOUBLE_EQ(t.budget, c.budget);
+        EXPECT_DOUBLE_EQ(t.seconds, c.budget);
     }
 }
 

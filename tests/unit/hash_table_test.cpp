@@ -74,7 +74,7 @@ TEST_F(TranspositionTable, OtherUpperHalfIsAnotherPosition) {
     list.moves[1] = mv(0, 8);
     list.sort_keys[1] = 7;
     list.count = 2;
-    probe_move(table, list, key_a_other_lock);
+    stored_move_to_front(table, list, key_a_other_lock);
     EXPECT_EQ(list.moves[0], mv(1, 9));  // the move stored for key_a stays where it is
     EXPECT_EQ(list.moves[1], mv(0, 8));
     EXPECT_EQ(list.sort_keys[1], 7);
@@ -211,7 +211,7 @@ TEST_F(TranspositionTable, StoreTakesTheMoveAtTheIndex) {
     EXPECT_EQ(slot(key_a).move_depth, 1);
 }
 
-TEST_F(TranspositionTable, ProbeMoveBringsTheStoredMoveToTheFront) {
+TEST_F(TranspositionTable, StoredMoveComesToTheFront) {
     store(key_a, mv(3, 11), 0, 1, 2);
     MoveList list{};
     for (int i = 0; i < 5; ++i) {
@@ -219,7 +219,7 @@ TEST_F(TranspositionTable, ProbeMoveBringsTheStoredMoveToTheFront) {
         list.sort_keys[i] = 10 * i;
     }
     list.count = 5;
-    probe_move(table, list, key_a);
+    stored_move_to_front(table, list, key_a);
     const int order[5] = {3, 0, 1, 2, 4};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(list.moves[i], mv(order[i], order[i] + 8)) << i;
@@ -230,7 +230,7 @@ TEST_F(TranspositionTable, ProbeMoveBringsTheStoredMoveToTheFront) {
     list.count = 2;
     list.moves[0] = mv(5, 13);
     list.moves[1] = mv(6, 14);
-    probe_move(table, list, key_a);
+    stored_move_to_front(table, list, key_a);
     EXPECT_EQ(list.moves[0], mv(5, 13));
     EXPECT_EQ(list.moves[1], mv(6, 14));
 
@@ -238,7 +238,7 @@ TEST_F(TranspositionTable, ProbeMoveBringsTheStoredMoveToTheFront) {
     list.count = 3;
     list.moves[2] = mv(3, 11);
     list.sort_keys[0] = 1, list.sort_keys[1] = 2, list.sort_keys[2] = 3;
-    probe_move(table, list, key_a);
+    stored_move_to_front(table, list, key_a);
     EXPECT_EQ(list.moves[0], mv(3, 11));
     EXPECT_EQ(list.moves[1], mv(5, 13));
     EXPECT_EQ(list.moves[2], mv(6, 14));
@@ -255,7 +255,7 @@ TEST_F(TranspositionTable, ClearEmptiesBothHalvesAndKeepsTheRest) {
     list.moves[0] = mv(1, 9);
     list.moves[1] = mv(3, 11);
     list.count = 2;
-    probe_move(table, list, key_a);
+    stored_move_to_front(table, list, key_a);
     EXPECT_EQ(list.moves[0], mv(1, 9));
     EXPECT_EQ(list.moves[1], mv(3, 11));
     EXPECT_EQ(slot(key_a).move_lock, 0u);

@@ -19,17 +19,17 @@ protected:
 
 TEST_F(PvLines, RecordLineAtPlyZeroLeavesAnEmptyLine) {
     pv_table.best.length = 6;
-    pv_table.best.score_move = 55;
+    pv_table.best.score = 55;
     record_line(pv_table, -1000000, 0);
     EXPECT_EQ(pv_table.best.length, 0);
-    EXPECT_EQ(pv_table.best.score_move, -1000000);
+    EXPECT_EQ(pv_table.best.score, -1000000);
 }
 
 TEST_F(PvLines, RecordLineCopiesTheMovesBeforeThePly) {
     record_line(pv_table, 0, 3);
     const PvLine& best = pv_table.best;
     ASSERT_EQ(best.length, 3);
-    EXPECT_EQ(best.score_move, 0);
+    EXPECT_EQ(best.score, 0);
     for (int p = 0; p < 3; ++p) EXPECT_EQ(best.moves[p], mv(p, p + 17)) << p;
 }
 
@@ -38,20 +38,20 @@ TEST_F(PvLines, SaveThenRestoreBringsBackTheSavedLine) {
     PvLine own{};
     save_best_line(pv_table, own);
     EXPECT_EQ(own.length, 4);
-    EXPECT_EQ(own.score_move, 42);
+    EXPECT_EQ(own.score, 42);
     for (int p = 0; p < 4; ++p) EXPECT_EQ(own.moves[p], mv(p, p + 17));
 
     // With nothing in between the shared line is unchanged.
     restore_best_line(pv_table, own);
     EXPECT_EQ(pv_table.best.length, 4);
-    EXPECT_EQ(pv_table.best.score_move, 42);
+    EXPECT_EQ(pv_table.best.score, 42);
 
     // A later child overwrites the shared line; the restore puts the saved one back.
     pv_table.current.moves[0] = mv(1, 2);
     record_line(pv_table, -7, 6);
     restore_best_line(pv_table, own);
     EXPECT_EQ(pv_table.best.length, 4);
-    EXPECT_EQ(pv_table.best.score_move, 42);
+    EXPECT_EQ(pv_table.best.score, 42);
     for (int p = 0; p < 4; ++p) EXPECT_EQ(pv_table.best.moves[p], mv(p, p + 17)) << p;
 }
 
@@ -69,7 +69,7 @@ TEST_F(PvLines, RecordedLineHoldsTheLatestMoveOfEachPly) {
     record_line(pv_table, -3, 2);
     ASSERT_EQ(pv_table.best.length, 2);
     EXPECT_EQ(pv_table.best.moves[1], mv(9, 10));
-    EXPECT_EQ(pv_table.best.score_move, -3);
+    EXPECT_EQ(pv_table.best.score, -3);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(Quiescence, RecordsTheLineOfTheCaptureThatRaisedAlpha) {
     EXPECT_EQ(quiesce<WHITE>(state, b, {-100, 300}, 2, 1), 190);
     const PvLine& line = pv_table.best;
     ASSERT_EQ(line.length, 3);
-    EXPECT_EQ(line.score_move, 190);
+    EXPECT_EQ(line.score, 190);
     EXPECT_EQ(move_name(line.moves[0]), "g1f3");
     EXPECT_EQ(move_name(line.moves[1]), "g8f6");
     EXPECT_EQ(move_name(line.moves[2]), "e4d5");
@@ -120,7 +120,7 @@ TEST_F(Quiescence, KingCaptureScoresAsMateAtThatPly) {
     const Board before = b;
     EXPECT_EQ(quiesce<BLACK>(state, b, {-1000, 1000}, 4, 1), -996000);
     EXPECT_EQ(pv_table.best.length, 4);
-    EXPECT_EQ(pv_table.best.score_move, -996000);
+    EXPECT_EQ(pv_table.best.score, -996000);
     EXPECT_EQ(move_name(pv_table.current.moves[4]), "e5e1");
     EXPECT_TRUE(same_position(b, before));
 
@@ -145,7 +145,7 @@ TEST_F(Quiescence, LastPlyOfTheLineArraysStandsPat) {
     EXPECT_EQ(quiesce<WHITE>(state, b, {-100, 300}, 100, 1), 0);
     EXPECT_EQ(pv_table.current.moves[100], untouched);
     EXPECT_EQ(pv_table.best.length, 100);
-    EXPECT_EQ(pv_table.best.score_move, 0);
+    EXPECT_EQ(pv_table.best.score, 0);
     // One ply earlier the capture is still played; its reply at ply 100 stands pat.
     EXPECT_EQ(quiesce<WHITE>(state, b, {-100, 300}, 99, 1), 190);
     EXPECT_EQ(move_name(pv_table.current.moves[99]), "e4d5");

@@ -27,10 +27,10 @@ Move move_of(const char* from, const char* to, uint32_t kind, uint32_t piece = P
 
 Move quiet(const char* from, const char* to) { return move_of(from, to, kind_quiet, KNIGHT); }
 
-PvLine line_of(std::initializer_list<Move> moves, int32_t score_move) {
+PvLine line_of(std::initializer_list<Move> moves, int32_t score) {
     PvLine line{};
     for (Move m : moves) line.moves[line.length++] = m;
-    line.score_move = score_move;
+    line.score = score;
     return line;
 }
 

@@ -89,7 +89,7 @@ TEST_P(NoLegalMove, ScoresByPlyAndRecordsTheLineInPvNodes) {
     const Board before = b;
     EXPECT_EQ(search(b, -infinity_score, infinity_score, c.ply + 1, c.ply, 1, c.in_check), c.expected);
     EXPECT_EQ(pv_table.best.length, c.ply);
-    EXPECT_EQ(pv_table.best.score_move, c.expected);
+    EXPECT_EQ(pv_table.best.score, c.expected);
     EXPECT_EQ(search_control.nodes, 0u);
     EXPECT_EQ(slot(b).move_lock, 0u);
     EXPECT_EQ(slot(b).score_lock, 0u);
@@ -223,7 +223,7 @@ TEST_F(AlphaBeta, ExactNodeLeavesItsLineInThePvTable) {
     EXPECT_EQ(search(b, -1000, 1000, ply + 1, ply, 1, 0), -27);
     const PvLine& line = pv_table.best;
     ASSERT_EQ(line.length, 3);
-    EXPECT_EQ(line.score_move, -27);
+    EXPECT_EQ(line.score, -27);
     EXPECT_EQ(move_name(line.moves[0]), "b1a1");
     EXPECT_EQ(move_name(line.moves[1]), "d3c3");
     EXPECT_EQ(move_name(line.moves[2]), "a1b1");
@@ -290,7 +290,7 @@ TEST_F(AlphaBeta, HorizonCountsThePollAndHandsOverToQuiescence) {
     EXPECT_EQ(search_control.poll_count, 1);
     EXPECT_EQ(search_control.nodes, 0u);
     EXPECT_EQ(pv_table.best.length, 2);
-    EXPECT_EQ(pv_table.best.score_move, -27);
+    EXPECT_EQ(pv_table.best.score, -27);
 }
 
 TEST_F(AlphaBeta, RepetitionOnTheLineIsADraw) {
@@ -302,7 +302,7 @@ TEST_F(AlphaBeta, RepetitionOnTheLineIsADraw) {
     state.path_keys[0] = b.key;
     EXPECT_EQ(search(b, -1000, 1000, 6, 4, 1, 0), 0);
     ASSERT_EQ(pv_table.best.length, 4);
-    EXPECT_EQ(pv_table.best.score_move, 0);
+    EXPECT_EQ(pv_table.best.score, 0);
     EXPECT_EQ(move_name(pv_table.best.moves[0]), "a1b1");
     EXPECT_EQ(move_name(pv_table.best.moves[3]), "d3c3");
     EXPECT_EQ(search_control.nodes, 0u);
