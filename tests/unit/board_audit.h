@@ -55,7 +55,8 @@ inline std::string board_audit(const Board& b, bool kings_in_place = true) {
     if (full.key != b.key) out << "key differs from the full key; ";
 
     if (b.en_passant_possible) {
-        const bool white_to_move = b.side_to_move == WHITE;
+        const Colour us = b.side_to_move, them = opponent(us);
+        const bool white_to_move = us == WHITE;
         const int x = b.en_passant_file, y = b.en_passant_rank, e = x + 8 * y;
         if (x > 7 || y != (white_to_move ? 5 : 2)) {
             out << "en passant square " << x << "," << y << " off the rank of the side to move; ";
@@ -63,7 +64,7 @@ inline std::string board_audit(const Board& b, bool kings_in_place = true) {
             const int start = white_to_move ? e + 8 : e - 8, pawn = white_to_move ? e - 8 : e + 8;
             if ((b.occupied >> e) & 1) out << "en passant square occupied; ";
             if ((b.occupied >> start) & 1) out << "start square of the double step occupied; ";
-            if (b.type_on[white_to_move ? BLACK : WHITE][pawn] != PAWN) out << "no pawn in front of the en passant square; ";
+            if (b.type_on[them][pawn] != PAWN) out << "no pawn in front of the en passant square; ";
         }
     }
     return out.str();

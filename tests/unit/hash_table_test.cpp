@@ -26,10 +26,9 @@ protected:
 
     const HashEntry& slot(uint64_t key) const { return table.entries[static_cast<uint32_t>(key & table.mask)]; }
 
-    // Stores moves[0] with the given score, bound and remaining depth.
+    // Stores the move with the given score, bound and remaining depth.
     void store(uint64_t key, Move move, int32_t score, uint8_t bound, uint8_t depth) {
-        const Move moves[1] = {move};
-        store_hash_entry(table, key, moves[0], score, static_cast<Bound>(bound), depth);
+        store_hash_entry(table, key, move, score, static_cast<Bound>(bound), depth);
     }
 
     HashTable table{};
@@ -204,11 +203,18 @@ TEST_P(StoreReplacement, HalvesFollowTheirOwnRules) {
 
 INSTANTIATE_TEST_SUITE_P(TranspositionTable, StoreReplacement, testing::ValuesIn(replace_cases));
 
-TEST_F(TranspositionTable, StoreTakesTheMoveAtTheIndex) {
-    const Move moves[3] = {mv(0, 8), mv(1, 9), mv(2, 10)};
-    store_hash_entry(table, key_a, moves[2], -7, bound_cutoff, 1);
-    EXPECT_EQ(slot(key_a).move, mv(2, 10));
-    EXPECT_EQ(slot(key_a).move_depth, 1);
+// An empty slot takes both halves whatever the depth, even the horizon's 0: the probes find the
+// move and the score (a cutoff of -7 for white: at least -7) at once.
+TEST_F(TranspositionTable, EmptySlotTakesAStoreOfAnyDepth) {
+    store(key_a, mv(2, 10), -7, bound_cutoff, 0);
+    MoveList list{};
+    list.moves[0] = mv(0, 8);
+    list.moves[1] = mv(2, 10);
+    list.count = 2;
+    stored_move_to_front(table, list, key_a);
+    EXPECT_EQ(list.moves[0], mv(2, 10));
+    EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a, 0, {-8, -7}), -7);
+    EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a, 1, {-8, -7}), no_score);
 }
 
 TEST_F(TranspositionTable, StoredMoveComesToTheFront) {

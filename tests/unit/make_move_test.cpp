@@ -124,15 +124,15 @@ TEST(MakeMove, CastlingMovesKingAndRook) {
     };
     for (const Case& c : cases) {
         const Board before = board_from_fen(c.fen);
-        const bool white = before.side_to_move == WHITE;
+        const Colour us = before.side_to_move, them = opponent(us);
         Board board = before;
         MovePlayer player;
         ASSERT_TRUE(player.make(board, c.move, c.kind)) << c.move;
 
-        const Bitboard* own = white ? board.pieces[WHITE] : board.pieces[BLACK];
-        const uint8_t* own_map = white ? board.type_on[WHITE] : board.type_on[BLACK];
-        const Bitboard own_rooks_before = white ? before.pieces[WHITE][ROOK] : before.pieces[BLACK][ROOK];
-        const int king_from = white ? sq("e1") : sq("e8");
+        const Bitboard* own = board.pieces[us];
+        const uint8_t* own_map = board.type_on[us];
+        const Bitboard own_rooks_before = before.pieces[us][ROOK];
+        const int king_from = us == WHITE ? sq("e1") : sq("e8");
         EXPECT_EQ(own[KING], bit_of(c.king_to)) << c.move;
         EXPECT_EQ(own[ROOK], own_rooks_before ^ bit_of(c.rook_from) ^ bit_of(c.rook_to)) << c.move;
         EXPECT_EQ(own_map[sq(c.king_to)], KING) << c.move;
@@ -143,11 +143,11 @@ TEST(MakeMove, CastlingMovesKingAndRook) {
                                        bit_of(c.rook_to))
             << c.move;
         // Own rights cleared, the opponent's untouched.
-        EXPECT_EQ(board.castling[WHITE][queen_side], white ? 0 : 1) << c.move;
-        EXPECT_EQ(board.castling[WHITE][king_side], white ? 0 : 1) << c.move;
-        EXPECT_EQ(board.castling[BLACK][queen_side], white ? 1 : 0) << c.move;
-        EXPECT_EQ(board.castling[BLACK][king_side], white ? 1 : 0) << c.move;
-        EXPECT_EQ(board.side_to_move, white ? BLACK : WHITE) << c.move;
+        EXPECT_EQ(board.castling[us][queen_side], 0) << c.move;
+        EXPECT_EQ(board.castling[us][king_side], 0) << c.move;
+        EXPECT_EQ(board.castling[them][queen_side], 1) << c.move;
+        EXPECT_EQ(board.castling[them][king_side], 1) << c.move;
+        EXPECT_EQ(board.side_to_move, them) << c.move;
 
         player.unmake(board);
         EXPECT_EQ(board_differences(board, before), "") << c.move;
@@ -180,23 +180,19 @@ TEST(MakeMove, PromotionsChangeMaterialAndPlaceTheNewPiece) {
     };
     for (const Case& c : cases) {
         const Board before = board_from_fen(c.fen);
-        const bool white = before.side_to_move == WHITE;
+        const Colour us = before.side_to_move, them = opponent(us);
         Board board = before;
         MovePlayer player;
         ASSERT_TRUE(player.make(board, c.move, c.kind)) << c.move << " kind " << c.kind;
         const std::string name = c.move;
         const int from = sq(name.substr(0, 2).c_str()), to = sq(name.substr(2, 2).c_str());
 
-        const int mover = white ? board.material[WHITE] : board.material[BLACK];
-        const int other = white ? board.material[BLACK] : board.material[WHITE];
-        const int mover_before = white ? before.material[WHITE] : before.material[BLACK];
-        const int other_before = white ? before.material[BLACK] : before.material[WHITE];
-        EXPECT_EQ(mover - mover_before, c.mover_change) << c.move << " kind " << c.kind;
-        EXPECT_EQ(other - other_before, c.other_change) << c.move << " kind " << c.kind;
+        EXPECT_EQ(board.material[us] - before.material[us], c.mover_change) << c.move << " kind " << c.kind;
+        EXPECT_EQ(board.material[them] - before.material[them], c.other_change) << c.move << " kind " << c.kind;
 
-        const Bitboard* own = white ? board.pieces[WHITE] : board.pieces[BLACK];
-        const uint8_t* own_map = white ? board.type_on[WHITE] : board.type_on[BLACK];
-        const uint8_t* their_map = white ? board.type_on[BLACK] : board.type_on[WHITE];
+        const Bitboard* own = board.pieces[us];
+        const uint8_t* own_map = board.type_on[us];
+        const uint8_t* their_map = board.type_on[them];
         EXPECT_EQ(own_map[to], c.new_piece) << c.move << " kind " << c.kind;
         EXPECT_EQ(own_map[from], NONE) << c.move << " kind " << c.kind;
         EXPECT_EQ(own[c.new_piece], square_bit[to]) << c.move << " kind " << c.kind;
