@@ -2,6 +2,7 @@
 // halves, and clearing.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 
 #include "hash/hash_table.h"
@@ -25,6 +26,13 @@ protected:
     void TearDown() override { free_hash_table(table); }
 
     const HashEntry& slot(uint64_t key) const { return table.entries[static_cast<uint32_t>(key & table.mask)]; }
+
+    // A move list of the given moves, in that order.
+    static MoveList list_of(std::initializer_list<Move> moves) {
+        MoveList list{};
+        for (const Move m : moves) list.moves[list.count++] = m;
+        return list;
+    }
 
     // Stores the move with the given score, bound and remaining depth.
     void store(uint64_t key, Move move, int32_t score, uint8_t bound, uint8_t depth) {
@@ -207,10 +215,7 @@ INSTANTIATE_TEST_SUITE_P(TranspositionTable, StoreReplacement, testing::ValuesIn
 // move and the score (a cutoff of -7 for white: at least -7) at once.
 TEST_F(TranspositionTable, EmptySlotTakesAStoreOfAnyDepth) {
     store(key_a, mv(2, 10), -7, bound_cutoff, 0);
-    MoveList list{};
-    list.moves[0] = mv(0, 8);
-    list.moves[1] = mv(2, 10);
-    list.count = 2;
+    MoveList list = list_of({mv(0, 8), mv(2, 10)});
     stored_move_to_front(table, list, key_a);
     EXPECT_EQ(list.moves[0], mv(2, 10));
     EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a, 0, {-8, -7}), -7);
@@ -257,10 +262,7 @@ TEST_F(TranspositionTable, ClearEmptiesBothHalvesAndKeepsTheRest) {
     clear_hash_table(table);
     EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a, 1, {149, 150}), no_score);
     EXPECT_EQ(stored_score_deciding<BLACK>(table, key_a, 1, {1000, 1001}), no_score);
-    MoveList list{};
-    list.moves[0] = mv(1, 9);
-    list.moves[1] = mv(3, 11);
-    list.count = 2;
+    MoveList list = list_of({mv(1, 9), mv(3, 11)});
     stored_move_to_front(table, list, key_a);
     EXPECT_EQ(list.moves[0], mv(1, 9));
     EXPECT_EQ(list.moves[1], mv(3, 11));
