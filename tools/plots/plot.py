@@ -4,23 +4,31 @@
 Usage (Debian's python3 with python3-matplotlib):
 
   tools/plots/plot.py time-use OUT.png MATCH_DIR...   clock left and time spent on each move
-  tools/plots/plot.py clock OUT.png CLOCK_JSON...     wall time against the limit, per search
+  tools/plots/plot.py clock OUT.png CLOCK_JSON...     time past the deadline of each search, and the margin
   tools/plots/plot.py speed OUT.png SPEED_TXT...      bench nodes/s and perft leaves/s per run
 
 time-use reads the moves.jsonl of match.js result folders (tools/match/), one game each, and
 draws for the engine under test the clock it had before each of its moves and the wall time the
 move took, one panel per folder (its engine and time control in the title).
 
-clock reads the --json files of tools/clock_check.py, one per build, and draws the wall time of
-every `go movetime` and clock search against its limit (the movetime, the clock time the side
-had, or the increment when that clock was 0 or less; a clock of 0 or less without an increment
-is left out), with the lines "limit" and "limit + 15 ms".
+clock reads the --json files of tools/clock_check.py, one per build (a panel each), and draws
+for every `go movetime` and clock search how far past its deadline it answered, in milliseconds
+on a linear axis: the wall time from go to bestmove less the deadline the engine computes from
+the go line (the movetime less 5 ms, at most a quarter of it; the side's clock time less 100 ms,
+at most three quarters of it, and at most half of it plus the increment; for a clock of 0 or
+less, the increment less 100 ms, at most three quarters of it). Above each go line a bar marks
+its margin, from the deadline up to the limit itself (the movetime, the clock time, or the
+increment for a clock of 0 or less); a margin taller than the axis is cut and labelled with its
+size. A search that ended more than 10 ms before its deadline (stopped by its budget) is counted
+under its go line instead of drawn. A search without a deadline (no movetime, and a clock of 0
+or less without an increment) is left out.
 
 speed reads saved outputs of tools/speed.sh, whose first line names the date, the commit and the
 baseline commit, and draws bench nodes per second (5800149 nodes at depth 9) and perft leaves
 per second (the 124132536 leaves of depths 1 to 6 that `perft 6` counts) for engine64 and
 engine32, with the baseline build measured in the same run beside them, and below that the
-speed-up over the baseline of the same run, which does not depend on the machine's day.
+speed-up over the baseline of the same run, which does not depend on the machine's day; each
+run's commit, date and baseline are written under it.
 
 Exit status 0 when the picture was written, 1 on input it cannot read, 2 on a usage error.
 """
@@ -37,7 +45,11 @@ import matplotlib.pyplot as plt  # noqa: E402
 
 BENCH_NODES = 5800149  # the bench signature: node sum of the 33 positions at depth 9
 PERFT_LEAVES = 20 + 400 + 8902 + 197281 + 4865609 + 119060324  # perft 6 counts depths 1 to 6
-STRICT_SLACK_MS = 15.0
+# The engine's margins between a limit and its deadline, in ms, and how much of the limit each
+# may take at most (in quarters): movetime, clock, and an empty clock's increment.
+MOVETIME_MARGIN_MS, CLOCK_MARGIN_MS, INCREMENT_MARGIN_MS = 5.0, 100.0, 100.0
+EARLY_MS = 10.0  # ended this far before the deadline or more: stopped by the budget, counted apart
+MARGIN_AXIS_MS = 25.0  # the top of the axis; taller margins are cut and labelled
 
 # Fixed metadata, so that the same input gives the same file.
 PNG_METADATA = {'Software': None}
@@ -107,65 +119,111 @@ def time_use(out, folders):
     save(fig, out)
 
 
-def go_limit_ms(search):
-    """The limit a clock_check search had: its movetime, or the side's clock, or the increment
-    when that clock was 0 or less."""
+def less_margin(allowed, margin, quarters):
+    """allowed less the margin, which takes at most the given quarters of it (as the engine does)."""
+    return allowed - min(margin, allowed / 4.0 * quarters)
+
+
+def go_deadline_ms(search):
+    """The limit and the deadline of a clock_check search, in ms after its go line, and what kind
+    of limit it was; (None, None, None) for a search without a deadline."""
     go = search['go'].split()
     values = {go[i]: float(go[i + 1]) for i in range(1, len(go) - 1) if re.match(r'^-?\d+$', go[i + 1])}
-    if 'movetime' in values:
-        return values['movetime'], 'movetime'
     white = search.get('fen', ' w ').split()[1:2] != ['b']
     own_time = values.get('wtime' if white else 'btime')
+    if own_time == -1000:
+        own_time = None  # a clock of -1000 ms reads as not given
     own_inc = values.get('winc' if white else 'binc', 0.0)
-    if own_time is None:
+    limit = kind = deadline = None
+    movetime = values.get('movetime', 0.0)
+    if movetime > 0:
+        limit, kind, deadline = movetime, 'movetime', less_margin(movetime, MOVETIME_MARGIN_MS, 1)
+    clock = None
+    if own_time is not None and own_time > 0:
+        clock = min(less_margin(own_time, CLOCK_MARGIN_MS, 3), own_time / 2 + max(own_inc, 0.0))
+        clock_limit, clock_kind = own_time, 'clock (limit: the time left)'
+    elif own_time is not None and own_inc > 0:
+        clock = less_margin(own_inc, INCREMENT_MARGIN_MS, 3)
+        clock_limit, clock_kind = own_inc, 'clock at 0 or less (limit: the increment)'
+    if clock is not None and (deadline is None or clock < deadline):
+        limit, kind, deadline = clock_limit, clock_kind, clock
+    if deadline is None and 'movetime' not in values and own_time is None:
         raise InputError('%s: neither movetime nor a clock' % search['go'])
-    if own_time <= 0 and own_inc > 0:
-        return own_inc, 'clock at 0 or less (limit: the increment)'
-    if own_time <= 0:
-        return None, None  # no time and no increment: nothing to draw it against
-    return own_time, 'clock (limit: the time left)'
+    return limit, deadline, kind
 
 
 def clock(out, files):
     if not files:
         raise InputError('no clock_check file given')
-    fig, axes = plt.subplots(1, len(files), figsize=(6.0 * len(files), 4.8), squeeze=False, sharey=True)
-    markers = {'movetime': ('o', 'tab:blue')}
-    spare = iter([('s', 'tab:green'), ('^', 'tab:red'), ('D', 'tab:purple')])
+    fig, axes = plt.subplots(1, len(files), figsize=(6.4 * len(files), 5.6), squeeze=False, sharey=True)
+    colours = {'movetime': 'tab:blue', 'clock (limit: the time left)': 'tab:green',
+               'clock at 0 or less (limit: the increment)': 'tab:red'}
     for ax, path in zip(axes.flat, files):
         with open(path) as f:
             data = json.load(f)
         searches = data.get('searches') or []
         if not searches:
             raise InputError('%s: no searches' % path)
-        points = {}
+        gos = []  # go lines in the order first met, with their limit, deadline and kind
+        past = {}
         for s in searches:
-            limit, kind = go_limit_ms(s)
-            if limit is not None:
-                points.setdefault(kind, []).append((limit, s['ms']))
-        if not points:
-            raise InputError('%s: no search with a limit to draw' % path)
-        limits = sorted({p[0] for pts in points.values() for p in pts})
-        for kind, pts in sorted(points.items()):
-            if kind not in markers:
-                markers[kind] = next(spare, ('x', 'black'))
-            marker, colour = markers[kind]
-            ax.scatter([p[0] for p in pts], [p[1] for p in pts], marker=marker, color=colour, alpha=0.6,
-                       s=22, label=kind)
-        lo, hi = limits[0] * 0.8, limits[-1] * 1.25
-        ax.plot([lo, hi], [lo, hi], color='grey', linewidth=1, label='limit')
-        ax.plot([lo, hi], [lo + STRICT_SLACK_MS, hi + STRICT_SLACK_MS], color='black', linestyle='--',
-                linewidth=1, label='limit + 15 ms')
-        ax.set_xscale('log')
-        ax.set_yscale('log')
-        ax.set_xlabel('limit (ms)')
-        ax.set_ylabel('wall time from go to bestmove (ms)')
-        ax.set_title('%s, %d searches' % (os.path.basename(data.get('engine', path)),
-                                          sum(len(p) for p in points.values())), fontsize=10)
-        ax.grid(alpha=0.3, which='both')
-        ax.legend(fontsize=8, loc='upper left')
-    fig.tight_layout()
+            limit, deadline, kind = go_deadline_ms(s)
+            if deadline is None:
+                continue
+            if s['go'] not in past:
+                gos.append((s['go'], limit, deadline, kind))
+                past[s['go']] = []
+            past[s['go']].append(s['ms'] - deadline)
+        if not gos:
+            raise InputError('%s: no search with a deadline to draw' % path)
+        drawn = 0
+        labelled = set()
+        for x, (go, limit, deadline, kind) in enumerate(gos):
+            colour = colours.get(kind, 'black')
+            margin = limit - deadline
+            ax.bar(x, min(margin, MARGIN_AXIS_MS), width=0.6, bottom=0, color=colour, alpha=0.15,
+                   edgecolor=colour, linewidth=0.8)
+            if margin > MARGIN_AXIS_MS:
+                ax.text(x, MARGIN_AXIS_MS - 0.6, '%g ms' % margin, ha='center', va='top', fontsize=7)
+            values = past[go]
+            shown = [v for v in values if v >= -EARLY_MS]
+            early = len(values) - len(shown)
+            n = len(shown)
+            xs = [x + (i - (n - 1) / 2.0) * (0.5 / max(n, 1)) for i in range(n)]
+            ax.scatter(xs, sorted(shown), s=16, color=colour, zorder=3,
+                       label=None if kind in labelled else kind)
+            labelled.add(kind)
+            drawn += n
+            if early:
+                ax.text(x, -EARLY_MS - 3.6, '%d\nearlier' % early, ha='center', va='bottom', fontsize=7,
+                        color='dimgrey')
+        ax.axhline(0, color='black', linewidth=1)
+        ax.axhspan(-EARLY_MS - 4, -EARLY_MS, color='grey', alpha=0.08)
+        ax.set_ylim(-EARLY_MS - 4, MARGIN_AXIS_MS)
+        ax.set_xlim(-0.6, len(gos) - 0.4)
+        ax.set_xticks(range(len(gos)))
+        ax.set_xticklabels([short_go(g[0]) for g in gos], rotation=60, ha='right', fontsize=8)
+        ax.set_ylabel('answer past the deadline (ms)')
+        ax.set_title('%s: %d of %d searches drawn; bars: the margin up to the limit' %
+                     (os.path.basename(data.get('engine', path)), drawn, len(searches)), fontsize=9)
+        ax.grid(axis='y', alpha=0.3)
+    handles, labels = axes.flat[0].get_legend_handles_labels()
+    fig.legend(handles, labels, loc='upper center', ncol=3, fontsize=8, frameon=False)
+    fig.tight_layout(rect=(0, 0, 1, 0.94))
     save(fig, out)
+
+
+def short_go(go):
+    """A go line without its word go, and without btime and binc when they repeat wtime and winc."""
+    words = go.split()[1:]
+    values = dict(zip(words[::2], words[1::2]))
+    white_of = {'btime': 'wtime', 'binc': 'winc'}
+    keep = []
+    for name, value in zip(words[::2], words[1::2]):
+        if name in white_of and values.get(white_of[name]) == value:
+            continue  # the same as White's
+        keep += [name, value]
+    return ' '.join(keep)
 
 
 SPEED_HEADER = re.compile(r'^# date (\S+) commit (\S+) rounds (\d+) baseline ?(\S*)')
@@ -197,7 +255,8 @@ def speed(out, files):
     runs = sorted((read_speed(p) for p in files), key=lambda r: r['date'])
     fig, axes = plt.subplots(2, 2, figsize=(12.0, 7.6), sharex=True)
     x = list(range(len(runs)))
-    labels = ['%s\n%s' % (r['commit'], r['date'].replace('T', ' ')) for r in runs]
+    labels = ['%s\n%s\n%s\nvs %s' % ((r['commit'],) + tuple((r['date'].split('T') + [''])[:2]) + (r['baseline'] or '?',))
+              for r in runs]
     width = 0.2
     for column, (program, work, unit) in enumerate([('bench', BENCH_NODES, 'M nodes/s'),
                                                     ('perft', PERFT_LEAVES, 'M leaves/s')]):
@@ -226,10 +285,9 @@ def speed(out, files):
                        linewidth=0.5, label=label)
         bottom.axhline(1.0, color='grey', linewidth=1)
         bottom.set_ylabel('times faster than the baseline')
-        bottom.set_title('speed-up over the baseline (%s) in the same run' %
-                         ', '.join(sorted({r['baseline'] or '?' for r in runs})), fontsize=10)
+        bottom.set_title("speed-up over the run's own baseline (vs, under each run)", fontsize=10)
         bottom.set_xticks(x)
-        bottom.set_xticklabels(labels, fontsize=8)
+        bottom.set_xticklabels(labels, fontsize=7)
         bottom.grid(axis='y', alpha=0.3)
         bottom.legend(fontsize=8)
     fig.tight_layout()
