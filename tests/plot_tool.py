@@ -79,6 +79,44 @@ def speed_file(root, name, date, commit):
     return path
 
 
+# The clock picture measures each search against the deadline the engine sets (docs/usage.md,
+# Time rules); the searches of tools/clock_check.py end there (a go movetime 100 at 95 ms).
+DEADLINES = [
+    ('go movetime 100', 'w', 95.0),
+    ('go movetime 10', 'w', 7.5),            # the 5 ms margin takes at most a quarter
+    ('go wtime 1000 btime 1000 winc 1000 binc 1000', 'w', 900.0),
+    ('go wtime 30 btime 30 winc 30 binc 30', 'w', 7.5),      # the 100 ms take at most three quarters
+    ('go wtime 5000 btime 200 winc 0 binc 0', 'b', 100.0),   # black's clock, half the time left
+    ('go wtime 0 btime 0 winc 5000 binc 5000', 'w', 4900.0),  # an empty clock: the increment
+    ('go wtime -50 btime -50 winc 1000 binc 1000', 'w', 900.0),
+    ('go wtime 1000 btime 1000 movetime 100', 'w', 95.0),     # the earlier of the two
+    ('go wtime -1000 btime -1000 winc 100 binc 100', 'w', None),  # -1000 reads as no clock
+    ('go depth 5', 'w', None),
+]
+
+
+def deadline_faults(python):
+    probe = ('import importlib.util, json, sys\n'
+             'spec = importlib.util.spec_from_file_location("plot", sys.argv[1])\n'
+             'plot = importlib.util.module_from_spec(spec); spec.loader.exec_module(plot)\n'
+             'cases = json.loads(sys.argv[2])\n'
+             'out = []\n'
+             'for go, side, _ in cases:\n'
+             '    try:\n'
+             '        out.append(plot.go_deadline_ms({"go": go, "fen": "8/8/8/8/8/8/8/8 %s - - 0 1" % side})[1])\n'
+             '    except plot.InputError:\n'
+             '        out.append(None)\n'
+             'print(json.dumps(out))\n')
+    run = subprocess.run([python, '-c', probe, TOOL, json.dumps(DEADLINES)], capture_output=True, text=True)
+    if run.returncode != 0:
+        return ['deadlines: status %d: %s' % (run.returncode, run.stderr.strip()[-300:])]
+    faults = []
+    for (go, side, expected), got in zip(DEADLINES, json.loads(run.stdout)):
+        if (expected is None) != (got is None) or (expected is not None and abs(got - expected) > 1e-6):
+            faults.append('deadline of %r (%s to move): %r, expected %r' % (go, side, got, expected))
+    return faults
+
+
 def main():
     python = interpreter()
     if python is None:
@@ -118,6 +156,7 @@ def main():
                               % (args[0], run.returncode, status, run.stderr.strip()[-300:]))
             if os.path.exists(os.path.join(root, 'x.png')):
                 faults.append('%s on broken input wrote a picture' % args[0])
+    faults += deadline_faults(python)
     for f in faults:
         print('plot tool: FAULT: ' + f)
     print('plot tool: %d kinds drawn, 4 broken inputs refused, %d faults' % (len(cases), len(faults)))
