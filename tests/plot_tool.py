@@ -96,15 +96,14 @@ DEADLINES = [
 
 
 def deadline_faults(python):
-    probe = ('import importlib.util, json, sys\n'
-             'spec = importlib.util.spec_from_file_location("plot", sys.argv[1])\n'
-             'plot = importlib.util.module_from_spec(spec); spec.loader.exec_module(plot)\n'
-             'cases = json.loads(sys.argv[2])\n'
+    # The tool's functions, loaded without running its main (run_name is not __main__).
+    probe = ('import json, runpy, sys\n'
+             'plot = runpy.run_path(sys.argv[1], run_name="plot")\n'
              'out = []\n'
-             'for go, side, _ in cases:\n'
+             'for go, side, _ in json.loads(sys.argv[2]):\n'
              '    try:\n'
-             '        out.append(plot.go_deadline_ms({"go": go, "fen": "8/8/8/8/8/8/8/8 %s - - 0 1" % side})[1])\n'
-             '    except plot.InputError:\n'
+             '        out.append(plot["go_deadline_ms"]({"go": go, "fen": "8/8/8/8/8/8/8/8 %s - - 0 1" % side})[1])\n'
+             '    except plot["InputError"]:\n'
              '        out.append(None)\n'
              'print(json.dumps(out))\n')
     run = subprocess.run([python, '-c', probe, TOOL, json.dumps(DEADLINES)], capture_output=True, text=True)
