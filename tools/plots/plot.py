@@ -253,7 +253,7 @@ def speed(out, files):
     if not files:
         raise InputError('no speed.sh output given')
     runs = sorted((read_speed(p) for p in files), key=lambda r: r['date'])
-    fig, axes = plt.subplots(2, 2, figsize=(12.0, 7.6), sharex=True)
+    fig, axes = plt.subplots(2, 2, figsize=(max(12.0, 1.6 * len(runs)), 7.6), sharex=True)
     x = list(range(len(runs)))
     labels = ['%s\n%s\n%s\nvs %s' % ((r['commit'],) + tuple((r['date'].split('T') + [''])[:2]) + (r['baseline'] or '?',))
               for r in runs]
