@@ -1,6 +1,7 @@
 #include "hash/hash_table.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 HashTable hash_table;
@@ -92,4 +93,32 @@ void store_hash_entry(HashTable& table, uint64_t key, Move move, int32_t score, 
         e.score_depth = depth;
         e.score_age = table.age;
     }
+}
+
+uint64_t hash_slot_count_wide(uint32_t megabytes) {
+    uint64_t mb = megabytes < 1 ? 1 : megabytes;
+    if (mb > hash_most_megabytes) mb = hash_most_megabytes;
+    const uint64_t n = mb * 1048576 / 24;
+    uint64_t count = 2;
+    while (count <= n && count < (uint64_t{1} << 32)) count *= 2;
+    return count <= n ? count : count / 2;
+}
+
+bool try_resize_hash_table(HashTable& table, uint32_t megabytes) {
+    const uint64_t count = hash_slot_count_wide(megabytes);
+    if (count > SIZE_MAX / sizeof(HashEntry)) return false;
+    auto* entries = static_cast<HashEntry*>(std::calloc(static_cast<size_t>(count), sizeof(HashEntry)));
+    if (!entries) return false;
+    std::free(table.entries);
+    table.entries = entries;
+    table.mask = count - 1;
+    return true;
+}
+
+int hash_full_per_mille(const HashTable& table) {
+    if (!table.entries) return 0;
+    const uint64_t sample = table.mask + 1 < 1000 ? table.mask + 1 : 1000;
+    uint64_t used = 0;
+    for (uint64_t i = 0; i < sample; ++i) used += (table.entries[i].move_lock | table.entries[i].score_lock) != 0;
+    return static_cast<int>(used * 1000 / sample);
 }

@@ -79,3 +79,16 @@ inline void prefetch_slot(const HashTable& table, uint64_t key) {
     __builtin_prefetch(first);
     __builtin_prefetch(first + sizeof(HashEntry) - 1);
 }
+
+// ---- Tables of any size, for zelvan's Hash option ---------------------------------------------
+// A slot is found by the low 32 bits of the key, so a table holds at most 2^32 slots: 128 GB on a
+// 64-bit build; a 32-bit build addresses at most 2 GB.
+constexpr uint32_t hash_most_megabytes = sizeof(void*) >= 8 ? 131072u : 2047u;
+// Slot count for a size in megabytes (1 .. hash_most_megabytes): the largest power of two not
+// above size * 2^20 / 24.
+uint64_t hash_slot_count_wide(uint32_t megabytes);
+// Replaces the table by an empty one of that size; false, with the table left as it was, when
+// the memory cannot be had.
+bool try_resize_hash_table(HashTable& table, uint32_t megabytes);
+// Slots in use (either half stored) per thousand, counted over the first thousand slots.
+int hash_full_per_mille(const HashTable& table);

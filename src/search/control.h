@@ -12,6 +12,9 @@
 // there. Without a reader every line is dropped.
 using SearchLineReader = bool (*)(const char* line);
 
+// The node limit of a search without one.
+constexpr uint64_t no_node_limit = UINT64_MAX;
+
 struct SearchControl {
     uint16_t poll_count;  // horizon nodes since the last poll
     bool stop;            // end the search
@@ -25,6 +28,10 @@ struct SearchControl {
     uint32_t deadline_count = 0;     // nodes counted for the deadline checks
     SearchLineReader line_reader = nullptr;
     SearchClock clock;  // processor time of the running iteration
+    // A search that ends once it has counted this many nodes (zelvan's go nodes), and the nodes
+    // of the search that `nodes` does not hold: the earlier iterations' and the root moves'.
+    uint64_t node_limit = no_node_limit;
+    uint64_t node_base = 0;
 };
 
 constexpr uint16_t poll_interval = 50000;
@@ -41,12 +48,17 @@ void poll_input_and_clock(SearchControl& control);
 // which line a poll reads stays the same.
 constexpr uint32_t deadline_check_mask = 1023;
 bool deadline_passed(const SearchControl& control);
+// The deadline or the node limit passed. With fewer nodes left to the limit than the checks are
+// apart, the next check is moved to where the limit falls, so that a small limit is not overrun
+// by a thousand nodes.
+bool limit_passed(SearchControl& control);
 inline void check_deadline(SearchControl& control) {
-    if (deadline_passed(control)) control.stop = true;
+    if (limit_passed(control)) control.stop = true;
 }
-// Counts a node; true when this one found the deadline passed (and set the stop flag).
+// Counts a node; true when this one found the deadline or the node limit passed (and set the
+// stop flag).
 inline bool deadline_reached(SearchControl& control) {
-    if ((++control.deadline_count & deadline_check_mask) != 0 || !deadline_passed(control)) return false;
+    if ((++control.deadline_count & deadline_check_mask) != 0 || !limit_passed(control)) return false;
     control.stop = true;
     return true;
 }

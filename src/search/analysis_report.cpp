@@ -1,0 +1,88 @@
+#include "search/analysis_report.h"
+
+#include "io/output.h"
+#include "search/report.h"
+#include "search/score.h"
+
+int mate_in_moves(int32_t score, Colour side) {
+    const int32_t shown = side == WHITE ? score : -score;
+    const int32_t distance = shown < 0 ? mate_score + shown : mate_score - shown;
+    const int32_t plies = (distance + mate_ply_step / 2) / mate_ply_step;
+    const int32_t moves = (plies + 1) / 2;
+    return static_cast<int>(shown > 0 ? moves : -moves);
+}
+
+namespace {
+
+int64_t per_second(uint64_t nodes, int64_t micros) {
+    const uint64_t spent = micros < 1 ? 1 : static_cast<uint64_t>(micros);
+    return static_cast<int64_t>(nodes * 1000000 / spent);
+}
+
+void figures_text(OutputLine& out, const InfoFigures& figures) {
+    out.text(" nodes ").number(static_cast<int64_t>(figures.nodes));
+    out.text(" nps ").number(per_second(figures.nodes, figures.micros));
+    out.text(" hashfull ").number(figures.hashfull);
+    out.text(" time ").number(figures.micros / 1000);
+}
+
+void line_text(OutputLine& out, const PvLine& line) {
+    out.text(" pv");
+    for (int i = 0; i < line.length; ++i) {
+        out.character(' ');
+        move_text(out, line.moves[i], MoveStyle::iteration_line);
+    }
+}
+
+}  // namespace
+
+void report_analysis_line(const GuiSettings& settings, const InfoFigures& figures, int multipv, int32_t score,
+                          Colour side, const PvLine& line) {
+    if (settings.silent) return;
+    OutputLine out;
+    out.text("info depth ").number(figures.depth).text(" seldepth ").number(line.length);
+    out.text(" multipv ").number(multipv);
+    if (shown_as_mate(score, side)) out.text(" score mate ").number(mate_in_moves(score, side));
+    else out.text(" score cp ").number(side == WHITE ? score : -score);
+    figures_text(out, figures);
+    if (line.length > 0) line_text(out, line);
+    out.character('\n');
+    out.write();
+}
+
+void report_unscored_line(const GuiSettings& settings, const InfoFigures& figures, Move move) {
+    if (settings.silent) return;
+    OutputLine out;
+    out.text("info depth ").number(figures.depth);
+    figures_text(out, figures);
+    out.text(" pv ");
+    move_text(out, move, MoveStyle::iteration_line);
+    out.character('\n');
+    out.write();
+}
+
+void report_analysis_currmove(const GuiSettings& settings, int depth, Move move, int number) {
+    if (settings.silent) return;
+    OutputLine out;
+    out.text("info depth ").number(depth).text(" currmove ");
+    move_text(out, move, MoveStyle::iteration_line);
+    out.text(" currmovenumber ").number(number).character('\n');
+    out.write();
+}
+
+void report_analysis_bestmove(const GuiSettings& settings, const PvLine& line, bool root_without_moves) {
+    if (settings.silent) return;
+    OutputLine out;
+    out.text("bestmove ");
+    if (root_without_moves || line.length == 0) {
+        out.text("0000");
+    } else {
+        move_text(out, line.moves[0], MoveStyle::iteration_line);
+        if (line.length >= 2) {
+            out.text(" ponder ");
+            move_text(out, line.moves[1], MoveStyle::iteration_line);
+        }
+    }
+    out.character('\n');
+    out.write();
+}

@@ -1,0 +1,32 @@
+// zelvan's report lines, in the form GUIs read: info lines with depth, seldepth, multipv, the score
+// in centipawns or as a mate in moves, nodes, nps, time and hashfull, currmove lines, and
+// bestmove with a ponder move. Nothing is written when the settings say silent.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+#include "board/move.h"
+#include "search/gui_settings.h"
+#include "search/pv.h"
+
+// The figures every info line of one moment carries.
+struct InfoFigures {
+    int depth;
+    uint64_t nodes;    // since go
+    int64_t micros;    // wall clock since go
+    int hashfull;      // per mille
+};
+
+// The moves of a mate score for the side to move at the root: positive when it mates, negative
+// (or 0, mated at the root) when it is mated.
+int mate_in_moves(int32_t score, Colour side);
+
+// info depth .. seldepth .. multipv .. score .. nodes .. nps .. hashfull .. time .. pv ..
+void report_analysis_line(const GuiSettings& settings, const InfoFigures& figures, int multipv, int32_t score,
+                          Colour side, const PvLine& line);
+// The same without a score, for a search stopped before its first root move was searched.
+void report_unscored_line(const GuiSettings& settings, const InfoFigures& figures, Move move);
+void report_analysis_currmove(const GuiSettings& settings, int depth, Move move, int number);
+// bestmove MOVE [ponder MOVE], or bestmove 0000 without a legal move.
+void report_analysis_bestmove(const GuiSettings& settings, const PvLine& line, bool root_without_moves);

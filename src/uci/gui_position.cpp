@@ -1,0 +1,263 @@
+#include "uci/gui_position.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/colour.h"
+#include "board/generate.h"
+#include "board/make_move.h"
+#include "hash/game_history.h"
+#include "hash/zobrist.h"
+#include "io/output.h"
+#include "uci/position.h"
+
+namespace {
+
+const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+void say(const char* what, const char* detail = nullptr, std::size_t detail_length = 0) {
+    OutputLine out;
+    out.text("info string ").text(what);
+    if (detail) {
+        out.character(' ');
+        for (std::size_t i = 0; i < detail_length && detail[i] != '\0'; ++i) out.character(detail[i]);
+    }
+    out.character('\n');
+    out.write();
+}
+
+const char* skip_blanks(const char* p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    return p;
+}
+
+const char* token_end(const char* p) {
+    while (*p != ' ' && *p != '\t' && *p != '\0') ++p;
+    return p;
+}
+
+bool token_is(const char* begin, const char* end, const char* word) {
+    const std::size_t n = std::strlen(word);
+    return static_cast<std::size_t>(end - begin) == n && std::strncmp(begin, word, n) == 0;
+}
+
+// What is wrong with the FEN fields from p up to end, or nullptr when they make a position the
+// engine can search: eight ranks of eight squares, one king a side, at most sixteen pieces a side,
+// no pawn on the first or last rank, w or b to move, castling letters or -, an en passant square
+// on the third or sixth rank or -, and the side not to move not in check.
+const char* fen_fault(const char* p, const char* end) {
+    const char* field[4] = {};
+    const char* field_end[4] = {};
+    int fields = 0;
+    for (const char* q = skip_blanks(p); q < end && fields < 4; q = skip_blanks(q)) {
+        field[fields] = q;
+        q = token_end(q);
+        if (q > end) q = end;
+        field_end[fields++] = q;
+    }
+    if (fields < 2) return "bad fen: it needs at least the placement and the side to move";
+    int rank = 0, file = 0, kings[2] = {0, 0}, pieces[2] = {0, 0};
+    for (const char* q = field[0]; q < field_end[0]; ++q) {
+        const char c = *q;
+        if (c == '/') {
+            if (file != 8) return "bad fen: a rank does not hold eight squares";
+            ++rank;
+            file = 0;
+            if (rank > 7) return "bad fen: more than eight ranks";
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+        } else if (c != '\0' && std::strchr("PNBRQKpnbrqk", c)) {
+            const int colour = (c >= 'A' && c <= 'Z') ? WHITE : BLACK;
+            if (c == 'K' || c == 'k') ++kings[colour];
+            if ((c == 'P' || c == 'p') && (rank == 0 || rank == 7)) return "bad fen: a pawn on the first or last rank";
+            ++pieces[colour];
+            ++file;
+        } else {
+            return "bad fen: a character that is not a piece, a digit or /";
+        }
+        if (file > 8) return "bad fen: a rank does not hold eight squares";
+    }
+    if (rank != 7 || file != 8) return "bad fen: the placement does not hold eight ranks of eight squares";
+    if (kings[WHITE] != 1 || kings[BLACK] != 1) return "bad fen: each side needs exactly one king";
+    if (pieces[WHITE] > 16 || pieces[BLACK] > 16) return "bad fen: more than sixteen pieces of one colour";
+    if (!token_is(field[1], field_end[1], "w") && !token_is(field[1], field_end[1], "b"))
+        return "bad fen: the side to move is neither w nor b";
+    if (fields > 2 && !token_is(field[2], field_end[2], "-")) {
+        for (const char* q = field[2]; q < field_end[2]; ++q)
+            if (!std::strchr("KQkq", *q)) return "bad fen: castling rights other than K, Q, k, q or -";
+    }
+    if (fields > 3 && !token_is(field[3], field_end[3], "-")) {
+        const std::ptrdiff_t n = field_end[3] - field[3];
+        if (n != 2 || field[3][0] < 'a' || field[3][0] > 'h' || (field[3][1] != '3' && field[3][1] != '6'))
+            return "bad fen: the en passant square is not - or a square on the third or sixth rank";
+    }
+    return nullptr;
+}
+
+// The board of a checked FEN: read_fen reads the fields (dropping castling rights and en passant
+// squares that the pieces do not allow); false when the side not to move is in check.
+bool board_of_fen(Board& board, const char* fen, const char* end) {
+    char text[256] = "fen ";
+    const std::size_t n = static_cast<std::size_t>(end - fen);
+    if (n + 5 > sizeof text) return false;
+    std::memcpy(text + 4, fen, n);
+    text[4 + n] = '\0';
+    clear_board(board);
+    board.side_to_move = WHITE;
+    read_fen(board, text);
+    const Colour waiting = opponent(board.side_to_move);
+    return with_colour(waiting, [&](auto them) { return king_attacked<them()>(board) == 0; });
+}
+
+}  // namespace
+
+bool legal_move_of_text(Board& board, const char* text, std::size_t length, Move& move) {
+    if (length != 4 && length != 5) return false;
+    const int from_file = file_from_letter(text[0]), from_rank = rank_from_digit(text[1]);
+    const int to_file = file_from_letter(text[2]), to_rank = rank_from_digit(text[3]);
+    if (from_file < 0 || from_rank < 0 || to_file < 0 || to_rank < 0) return false;
+    const uint32_t from = static_cast<uint32_t>(from_file + 8 * from_rank);
+    const uint32_t to = static_cast<uint32_t>(to_file + 8 * to_rank);
+    static const char letters[] = "xpnbrqk";
+    MoveList list;
+    generate_all_moves(list, board);
+    for (int i = 0; i < list.count; ++i) {
+        const Move m = list.moves[i];
+        if (move_from(m) != from || move_to(m) != to) continue;
+        const uint32_t kind = move_kind(m);
+        const bool promotion = kind >= kind_promotion_knight;
+        if (promotion != (length == 5)) continue;
+        if (promotion && letters[promotion_piece(kind)] != text[4]) continue;
+        MoveUndo undo;
+        const bool legal = with_colour(board.side_to_move, [&](auto us) {
+            make_move<us()>(board, m, undo);
+            const bool ok = king_attacked<us()>(board) == 0;
+            unmake_move<us()>(board, m, undo);
+            return ok;
+        });
+        if (!legal) return false;
+        move = m;
+        return true;
+    }
+    return false;
+}
+
+void checked_position_command(Board& board, const char* line) {
+    const char* p = skip_blanks(line + std::strlen("position"));
+    const char* word_end = token_end(p);
+    const char* fen;
+    const char* fen_end;
+    const char* moves = std::strstr(p, " moves");
+    if (moves && moves[6] != ' ' && moves[6] != '\0') moves = nullptr;
+    if (token_is(p, word_end, "startpos")) {
+        fen = start_fen;
+        fen_end = start_fen + std::strlen(start_fen);
+    } else if (token_is(p, word_end, "fen")) {
+        fen = skip_blanks(word_end);
+        fen_end = moves ? moves : fen + std::strlen(fen);
+        if (const char* fault = fen_fault(fen, fen_end)) {
+            say(fault);
+            return;
+        }
+    } else {
+        say("position needs startpos or fen: position unchanged");
+        return;
+    }
+    Board next{};
+    if (!board_of_fen(next, fen, fen_end)) {
+        say("bad fen: the side not to move is in check (or the FEN is too long): position unchanged");
+        return;
+    }
+    // The keys of the game as the exact programs record them: the start, then one per move.
+    static GameHistory keys;
+    reset_game_keys(keys);
+    compute_hash_key(zobrist, next);
+    set_game_key(keys, next.key, 0);
+    if (moves) {
+        uint16_t counter = 0;
+        for (const char* q = skip_blanks(moves + 6); *q != '\0'; q = skip_blanks(q)) {
+            const char* end = token_end(q);
+            Move move = 0;
+            if (!legal_move_of_text(next, q, static_cast<std::size_t>(end - q), move)) {
+                say("illegal move, position unchanged:", q, static_cast<std::size_t>(end - q));
+                return;
+            }
+            MoveUndo undo;
+            with_colour(next.side_to_move, [&](auto us) { make_move<us()>(next, move, undo); });
+            compute_hash_key(zobrist, next);
+            if (counter < UINT16_MAX) ++counter;
+            set_game_key(keys, next.key, counter);
+            q = end;
+        }
+    }
+    board = next;
+    game_history = keys;
+}
+
+void fen_text(const Board& board, char* text, std::size_t size) {
+    static const char letters[2][8] = {" pnbrqk", " PNBRQK"};
+    char fen[128];
+    std::size_t n = 0;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const int square = 8 * rank + file;
+            char letter = 0;
+            for (const Colour c : colours)
+                if (board.type_on[c][square]) letter = letters[c][board.type_on[c][square] & 7];
+            if (!letter) {
+                ++empty;
+                continue;
+            }
+            if (empty) fen[n++] = static_cast<char>('0' + empty);
+            empty = 0;
+            fen[n++] = letter;
+        }
+        if (empty) fen[n++] = static_cast<char>('0' + empty);
+        if (rank > 0) fen[n++] = '/';
+    }
+    fen[n++] = ' ';
+    fen[n++] = board.side_to_move == WHITE ? 'w' : 'b';
+    fen[n++] = ' ';
+    const std::size_t rights_at = n;
+    if (board.castling[WHITE][king_side]) fen[n++] = 'K';
+    if (board.castling[WHITE][queen_side]) fen[n++] = 'Q';
+    if (board.castling[BLACK][king_side]) fen[n++] = 'k';
+    if (board.castling[BLACK][queen_side]) fen[n++] = 'q';
+    if (n == rights_at) fen[n++] = '-';
+    fen[n++] = ' ';
+    if (board.en_passant_possible) {
+        fen[n++] = static_cast<char>('a' + (board.en_passant_file & 7));
+        fen[n++] = static_cast<char>('1' + (board.en_passant_rank & 7));
+    } else {
+        fen[n++] = '-';
+    }
+    fen[n] = '\0';
+    std::snprintf(text, size, "%s 0 1", fen);
+}
+
+void display_board(const Board& board) {
+    static const char letters[2][8] = {".pnbrqk", ".PNBRQK"};
+    OutputLine out;
+    for (int rank = 7; rank >= 0; --rank) {
+        out.character(static_cast<char>('1' + rank)).character(' ');
+        for (int file = 0; file < 8; ++file) {
+            const int square = 8 * rank + file;
+            char letter = '.';
+            for (const Colour c : colours)
+                if (board.type_on[c][square]) letter = letters[c][board.type_on[c][square] & 7];
+            out.character(' ').character(letter);
+        }
+        out.character('\n');
+    }
+    out.text("   a b c d e f g h\n");
+    char fen[160];
+    fen_text(board, fen, sizeof fen);
+    char key[32];
+    Board keyed = board;
+    compute_hash_key(zobrist, keyed);
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(keyed.key));
+    out.text("Fen: ").text(fen).text("\nKey: ").text(key).character('\n');
+    out.write();
+}

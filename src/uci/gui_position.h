@@ -1,0 +1,22 @@
+// zelvan's position command: the FEN and every move are checked before the board changes, and
+// what is wrong is said in an info string, the position left as it was. Also the board as text
+// for the d command and a move's text read against the legal moves.
+#pragma once
+
+#include <cstddef>
+
+#include "board/board.h"
+#include "board/move.h"
+
+// The legal move of the board that the text names (e2e4, e7e8q), or false.
+bool legal_move_of_text(Board& board, const char* text, std::size_t length, Move& move);
+
+// Reads "position startpos|fen FEN [moves M...]" into the board and the game's keys; on a fault
+// writes "info string ..." and leaves both unchanged.
+void checked_position_command(Board& board, const char* line);
+
+// The FEN of the board (move counters 0 1: the board does not keep them).
+void fen_text(const Board& board, char* text, std::size_t size);
+
+// d: the board as eight ranks of letters, its FEN and its key.
+void display_board(const Board& board);

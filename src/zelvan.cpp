@@ -1,0 +1,57 @@
+// zelvan: the engine of engine64 for GUI users. The protocol is chosen here, once: the settings
+// record that its command loop and reports read. Arguments: bench [DEPTH], --help, --version;
+// without arguments UCI commands on standard input.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "search/gui_settings.h"
+#include "uci/gui_loop.h"
+
+namespace {
+
+void usage(FILE* to) {
+    std::fprintf(to,
+                 "usage: zelvan               UCI commands on standard input (register it in a GUI)\n"
+                 "       zelvan bench [DEPTH] search the bench positions to DEPTH (1..50, default 9) and\n"
+                 "                            print the node sum (the bench signature), time and speed\n"
+                 "       zelvan --version     print the version\n"
+                 "       zelvan --help        print this text\n"
+                 "Besides the UCI commands: d (the board, its FEN and key), perft N.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) {
+        int depth = 9;
+        if (argc > 3) {
+            usage(stderr);
+            return 2;
+        }
+        if (argc == 3) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[2], &end, 10);
+            if (*argv[2] == '\0' || *end != '\0' || value < 1 || value > 50) {
+                usage(stderr);
+                return 2;
+            }
+            depth = static_cast<int>(value);
+        }
+        return gui_bench(depth);
+    }
+    if (argc >= 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+        std::printf("Zelvan %s\n", zelvan_version);
+        return 0;
+    }
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        usage(stdout);
+        return 0;
+    }
+    if (argc >= 2) {
+        usage(stderr);
+        return 2;
+    }
+    static GuiSettings settings;
+    return gui_command_loop(settings);
+}
