@@ -1,0 +1,94 @@
+"""A UCI engine behind pipes for the test drivers: every output line is kept with the time it
+arrived, and a test waits for a line that matches, or for a quiet time in which none may come."""
+import re
+import subprocess
+import tempfile
+import threading
+import time
+
+
+class Failure(Exception):
+    pass
+
+
+class Engine:
+    def __init__(self, command):
+        self.work = tempfile.TemporaryDirectory()
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, cwd=self.work.name)
+        self.lines = []  # (arrival time, text)
+        self.ended = False
+        self.changed = threading.Condition()
+        self.seen = 0  # lines already handed out by collect
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            with self.changed:
+                self.lines.append((time.monotonic(), raw.decode("latin-1").rstrip("\n")))
+                self.changed.notify_all()
+        with self.changed:
+            self.ended = True
+            self.changed.notify_all()
+
+    def send(self, text):
+        self.proc.stdin.write((text + "\n").encode())
+        self.proc.stdin.flush()
+        return time.monotonic()
+
+    def collect(self, pattern, timeout=60):
+        """The lines from the last collected one up to and with the first that matches pattern."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        with self.changed:
+            while True:
+                for i in range(self.seen, len(self.lines)):
+                    if regex.search(self.lines[i][1]):
+                        got = self.lines[self.seen:i + 1]
+                        self.seen = i + 1
+                        return got
+                left = deadline - time.monotonic()
+                if self.ended or left <= 0:
+                    raise Failure(f"no line matching {pattern!r} within {timeout} s; got {self.lines[self.seen:][-5:]}")
+                self.changed.wait(left)
+
+    def quiet(self, pattern, seconds):
+        """Fails when a line matching pattern arrives within the given time."""
+        time.sleep(seconds)
+        with self.changed:
+            for _, text in self.lines[self.seen:]:
+                if re.search(pattern, text):
+                    raise Failure(f"{text!r} came within {seconds} s")
+
+    def sync(self):
+        self.send("isready")
+        return [text for _, text in self.collect(r"^readyok$")[:-1]]
+
+    def search(self, go, timeout=120):
+        """Sends go and returns the texts of the lines up to and with bestmove."""
+        self.send(go)
+        return [text for _, text in self.collect(r"^bestmove ", timeout)]
+
+    def close(self):
+        try:
+            self.send("quit")
+        except (BrokenPipeError, OSError):
+            pass
+        try:
+            status = self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            status = None
+        self.work.cleanup()
+        return status
+
+
+def zelvan_info(line):
+    """The fields of a zelvan info line with a score, as a dict, or None."""
+    m = re.match(r"^info depth (\d+) seldepth (\d+) multipv (\d+) score (cp|mate) (-?\d+) nodes (\d+) nps (\d+) "
+                 r"hashfull (\d+) time (\d+)(?: pv (.*))?$", line)
+    if not m:
+        return None
+    return {"depth": int(m[1]), "seldepth": int(m[2]), "multipv": int(m[3]), "kind": m[4], "score": int(m[5]),
+            "nodes": int(m[6]), "nps": int(m[7]), "hashfull": int(m[8]), "time": int(m[9]),
+            "pv": (m[10] or "").split()}
