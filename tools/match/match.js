@@ -42,6 +42,12 @@
  *   --pgn FILE             PGN file of all games (default DIR/games.pgn)
  *   --log-io               also write every engine's complete I/O to DIR/io/
  *   --quiet                no line per finished game
+ *   --ponder               the engine under test ponders (Ponder true): after each of its moves
+ *                          that names a ponder move it gets "go ponder" on that move while the
+ *                          opponent thinks, then "ponderhit" when the opponent plays it (its clock
+ *                          runs from the ponderhit) or "stop" when not (the stop's answer is
+ *                          charged to its clock, then it searches the real move). A bestmove
+ *                          before ponderhit or stop is counted as an early bestmove.
  *
  * Results (in DIR): games.pgn, summary.txt, summary.json, moves.jsonl (one record per engine
  * move: clock, wall time, processor time of the engine's process, and waitMs, the time its
@@ -155,6 +161,7 @@ function parseArgs(argv) {
     concurrency: Math.max(1, Math.floor(os.cpus().length / 2)),
     skill: null, hash: null, oppHash: 16, oppOptions: [], oppBook: false, maxMoves: 0,
     tolerance: 50, hangFactor: 5, out: null, pgn: null, logIo: false, quiet: false, incFirst: null, oppClockFloor: 0,
+    ponder: false,
   };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
@@ -186,6 +193,7 @@ function parseArgs(argv) {
       case '--pgn': o.pgn = val(); break;
       case '--log-io': o.logIo = true; break;
       case '--quiet': o.quiet = true; break;
+      case '--ponder': o.ponder = true; break;
       case '--inc-first': o.incFirst = true; break;
       case '--opp-clock-floor': o.oppClockFloor = num(); break;
       case '-h': case '--help': usage();
@@ -311,6 +319,7 @@ function playMove(chess, move) {
 class Counters {
   constructor() {
     this.illegal = 0; this.crash = 0; this.hang = 0; this.timeLoss = 0;
+    this.ponderHits = 0; this.ponderMisses = 0; this.ponderEarly = 0;
     this.stray = 0; this.warning = 0; this.selfcheck = 0; this.stderr = 0; this.banner = 0;
     this.warningTexts = {}; this.examples = { stray: [], selfcheck: [], stderr: [], warning: [] };
     this.moves = 0; this.wallMs = 0; this.cpuMs = 0; this.maxUseOfClock = 0;
@@ -502,6 +511,58 @@ class UciEngine {
     return { type: 'bestmove', move: w[1] || '', line: r.line, elapsed, cpuMs, waitMs, late: elapsed > flagMs };
   }
 
+  // Starts a ponder search; its bestmove, due only after ponderhit or stop, resolves p.done.
+  startPonder(positionCmd, goCmd, move) {
+    this.lastPosition = positionCmd; this.lastGo = goCmd; this.lastInfo = null;
+    this.searching = true;
+    const p = { move, result: null };
+    p.done = this.waitFor('bestmove', null).then((r) => { p.result = r; return r; });
+    this.send(positionCmd + '\n' + goCmd);
+    return p;
+  }
+
+  // The bestmove of a ponder search after `command` (ponderhit or stop), timed from its write.
+  async endPonder(p, command, hangMs) {
+    const s0 = schedNs(this.pid);
+    const t0 = nowMs();
+    this.send(command);
+    const r = await Promise.race([p.done, sleep(hangMs).then(() => ({ type: 'timeout', t: nowMs() }))]);
+    if (r.type === 'timeout') this.waiter = null;
+    this.searching = false;
+    const elapsed = r.t - t0;
+    const s1 = this.alive ? schedNs(this.pid) : { cpu: null, wait: null };
+    const cpuMs = s0.cpu != null && s1.cpu != null ? (s1.cpu - s0.cpu) / 1e6 : null;
+    const waitMs = s0.wait != null && s1.wait != null ? (s1.wait - s0.wait) / 1e6 : null;
+    if (r.type === 'exit') return { type: 'exit', elapsed, cpuMs, waitMs };
+    if (r.type === 'timeout') return { type: 'hang', elapsed, cpuMs, waitMs };
+    const w = r.line.split(/\s+/);
+    return { type: 'bestmove', move: w[1] || '', line: r.line, elapsed, cpuMs, waitMs };
+  }
+
+  // The answer to the opponent's move after pondering: ponderhit when it is the ponder move,
+  // else stop and a search of the real position, the stop's wait charged to the clock.
+  async answerAfterPonder(p, lastMove, positionCmd, goCmd, flagMs, hangMs) {
+    const c = this.counters;
+    if (p.result) {
+      c.ponderEarly++;
+      if (this.onEvent) this.onEvent({ kind: 'ponder-early', engine: this.label, line: p.result.line, go: this.lastGo });
+      return this.search(positionCmd, goCmd, flagMs, hangMs);
+    }
+    if (lastMove === p.move) {
+      c.ponderHits++;
+      const r = await this.endPonder(p, 'ponderhit', hangMs);
+      if (r.type === 'bestmove') r.late = r.elapsed > flagMs;
+      return r;
+    }
+    c.ponderMisses++;
+    const stopped = await this.endPonder(p, 'stop', hangMs);
+    if (stopped.type !== 'bestmove') return stopped;
+    const r = await this.search(positionCmd, goCmd, flagMs - stopped.elapsed, hangMs);
+    r.elapsed += stopped.elapsed;
+    if (r.type === 'bestmove') r.late = r.elapsed > flagMs;
+    return r;
+  }
+
   async stop(ms) {
     if (!this.alive) return;
     this.send('stop');
@@ -597,6 +658,7 @@ class Match {
     return (names) => {
       const r = [];
       if (o.hash != null && names.has('Hash')) r.push(['Hash', o.hash]);
+      if (o.ponder && names.has('Ponder')) r.push(['Ponder', 'true']);
       return r;
     };
   }
@@ -729,6 +791,7 @@ class Match {
       state.flagged = true;
     }
 
+    let pondering = null;  // the engine under test's ponder search, while the opponent thinks
     while (!result) {
       if (chess.isCheckmate()) { result = loses(chess.turn()); reason = `${sideName(chess.turn())} is mated`; break; }
       if (chess.isStalemate()) { result = '1/2-1/2'; reason = 'stalemate'; break; }
@@ -755,7 +818,10 @@ class Match {
       const hangMs = Math.max(o.hangFactor * remaining, 1000, flagMs);
       let r;
       if (!e.alive) r = { type: 'exit', elapsed: 0, cpuMs: null };
-      else r = await e.search(posCmd, goCmd, flagMs, hangMs);
+      else if (isOurs && pondering) {
+        r = await e.answerAfterPonder(pondering, uciMoves[uciMoves.length - 1], posCmd, goCmd, flagMs, hangMs);
+        pondering = null;
+      } else r = await e.search(posCmd, goCmd, flagMs, hangMs);
 
       const base = { game: g + 1, ply, fen, position: posCmd, go: goCmd, engine: e.label, role: e.role,
         remainingMs: Math.round(remaining), elapsedMs: Math.round(r.elapsed), cpuMs: r.cpuMs == null ? null : Math.round(r.cpuMs),
@@ -823,6 +889,22 @@ class Match {
       comments.push(cm + (r.elapsed / 1000).toFixed(3) + 's');
       // a move within the tolerance past the flag leaves the clock at zero, not below
       clock[side] = Math.max(0, remaining - r.elapsed) + (o.incFirst ? 0 : incMs);
+      // The engine under test ponders on the reply its line names, when that is legal.
+      const named = r.line && /\sponder\s+(\S+)/.exec(r.line);
+      if (isOurs && o.ponder && named && !chess.isGameOver() && e.alive) {
+        const trial = new Chess(chess.fen());
+        if (playMove(trial, named[1])) {
+          const pc = 'position startpos moves ' + [...uciMoves, named[1]].join(' ');
+          const gc = `go ponder wtime ${Math.floor(clock.w)} btime ${Math.floor(clock.b)} winc ${incMs} binc ${incMs}`;
+          pondering = e.startPonder(pc, gc, named[1]);
+        }
+      }
+    }
+    if (pondering) {
+      // the game ended while the engine pondered: stop it before the next game
+      const r = await ours.endPonder(pondering, 'stop', 5000);
+      if (r.type !== 'bestmove') this.event({ kind: 'no-bestmove-after-stop', game: g + 1, engine: ours.label });
+      pondering = null;
     }
 
     for (const e of [ours, theirs]) { e.gameState = null; }
@@ -910,6 +992,7 @@ function formatSummary(s, o) {
   for (const [who, x] of [['engine', c], ['opponent', t]]) {
     L.push(`  ${who}: illegal ${x.illegal}, crashes ${x.crash}, hangs ${x.hang}, losses on time ${x.timeLoss}, ` +
       `stray lines ${x.stray}, warnings ${x.warning}, self-check lines ${x.selfcheck}, stderr lines ${x.stderr}` +
+      (x.ponderHits + x.ponderMisses + x.ponderEarly ? `, ponder hits ${x.ponderHits}, misses ${x.ponderMisses}, early bestmoves ${x.ponderEarly}` : '') +
       `; ${x.moves} moves, wall ${(x.wallMs / 1000).toFixed(1)} s, cpu ${(x.cpuMs / 1000).toFixed(1)} s, max share of clock in one move ${(100 * x.maxUseOfClock).toFixed(0)}%`);
     for (const [txt, n] of Object.entries(x.warningTexts)) L.push(`    warning x${n}: ${txt}`);
     for (const kind of ['selfcheck', 'stray', 'stderr']) {
