@@ -1,10 +1,11 @@
 # Installation and the Debian packages.
 #
-# `cmake --install build [--prefix P]` puts engine64 and engine32 into P/games (Debian keeps the
+# `cmake --install build [--prefix P]` puts engine64, engine32 and zelvan into P/games (Debian keeps the
 # programs of its chess engines in /usr/games; ENGINE_INSTALL_GAMESDIR changes the directory, e.g.
 # to bin) and the manual page into P/share/man/man6. `cpack -G DEB` in the build directory makes
 # two packages with the prefix /usr:
-#   zelvan-engine    /usr/games/engine64 and its manual page; needs only the C library;
+#   zelvan-engine    /usr/games/engine64 and /usr/games/zelvan (the same engine with the protocol
+#                    GUIs expect) and their manual pages; needs only the C library;
 #   zelvan-engine32  /usr/games/engine32 and the same page under that name; needs the i386
 #                    C runtime (libc6-i386, lib32gcc-s1 on amd64), which a user of engine64
 #                    need not install.
@@ -25,6 +26,10 @@ foreach(bits ${ENGINE_BITS})
   list(APPEND engine_programs engine${bits})
   install(TARGETS engine${bits} RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT engine${bits})
 endforeach()
+# One package per exact program; zelvan, built from the 64-bit library, goes into engine64's.
+set(engine_components ${engine_programs})
+list(APPEND engine_programs zelvan)
+install(TARGETS zelvan RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT engine64)
 
 # The manual page, compressed as Debian keeps manual pages; each package carries it under its
 # program's name, so that `man engine32` works without the other package.
@@ -32,6 +37,10 @@ find_program(ENGINE_GZIP gzip REQUIRED)
 set(engine_man_dir "${CMAKE_CURRENT_BINARY_DIR}/man")
 set(engine_man_pages)
 foreach(name ${engine_programs})
+  set(component ${name})
+  if(name STREQUAL "zelvan")
+    set(component engine64)
+  endif()
   add_custom_command(
     OUTPUT "${engine_man_dir}/${name}.6.gz"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${engine_man_dir}"
@@ -42,7 +51,7 @@ foreach(name ${engine_programs})
     VERBATIM)
   list(APPEND engine_man_pages "${engine_man_dir}/${name}.6.gz")
   install(FILES "${engine_man_dir}/${name}.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6"
-          COMPONENT ${name})
+          COMPONENT ${component})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${engine_man_pages})
 
@@ -51,7 +60,7 @@ set(CPACK_PACKAGE_NAME "zelvan-engine")
 set(CPACK_PACKAGE_VERSION "${ENGINE_PACKAGE_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${ENGINE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
-set(CPACK_COMPONENTS_ALL ${engine_programs})
+set(CPACK_COMPONENTS_ALL ${engine_components})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ENGINE_PACKAGE_MAINTAINER}")
@@ -66,8 +75,9 @@ string(CONCAT CPACK_COMPONENT_ENGINE64_DESCRIPTION
     "UCI chess engine (x86-64)\n"
     "A single-threaded alpha-beta chess engine over bitboards. It speaks the\n"
     "Universal Chess Interface and plays in xboard (through polyglot),\n"
-    "gnome-chess, PyChess, Scid and match managers. This package holds\n"
-    "engine64, the x86-64 build.")
+    "gnome-chess, PyChess, Scid, ChessX and match managers. This package\n"
+    "holds engine64, the x86-64 build, and zelvan, the same engine with the\n"
+    "options and info lines GUIs expect (MultiPV, ponder, time, hashfull).")
 string(CONCAT CPACK_COMPONENT_ENGINE32_DESCRIPTION
     "UCI chess engine (i386 build)\n"
     "engine32, the 32-bit x86 build of the engine in zelvan-engine: it plays\n"

@@ -10,6 +10,8 @@
 
 namespace {
 
+GuiSettings settings;
+
 void usage(FILE* to) {
     std::fprintf(to,
                  "usage: zelvan               UCI commands on standard input (register it in a GUI)\n"
@@ -52,6 +54,5 @@ int main(int argc, char** argv) {
         usage(stderr);
         return 2;
     }
-    static GuiSettings settings;
     return gui_command_loop(settings);
 }

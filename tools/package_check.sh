@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the installation and the Debian packages of a configured and built tree (default build/):
-#  1. `cmake --install` into a temporary DESTDIR with the prefix /usr: engine64 and engine32 in
-#     usr/games answer `uci` with `uciok` and `isready` with `readyok` and exit with status 1
-#     after `quit`; both manual pages are there and unpack;
+#  1. `cmake --install` into a temporary DESTDIR with the prefix /usr: engine64, engine32 and
+#     zelvan in usr/games answer `uci` with `uciok` and `isready` with `readyok` and exit with
+#     status 1 after `quit` (zelvan with 0); the three manual pages are there and unpack;
 #  2. `cpack -G DEB` makes zelvan-engine and zelvan-engine32: each holds its binary and manual
 #     page (dpkg-deb -c), declares the C runtime it links against (dpkg-deb -f), and the binary
 #     unpacked from it (dpkg-deb -x) passes the same handshake.
@@ -16,9 +16,10 @@ trap 'rm -rf "$tmp"' EXIT
 faults=0
 fault() { echo "package check: FAULT: $*" >&2; faults=$((faults + 1)); }
 
-# The handshake of one binary: the two replies as whole lines, exit status 1 after quit.
+# The handshake of one binary: the two replies as whole lines, the exit status after quit (1 for
+# the exact programs, 0 for zelvan).
 handshake() {
-  local bin=$1 out status=0
+  local bin=$1 want=${2:-1} out status=0
   if [ ! -x "$bin" ]; then
     fault "$bin is missing"
     return
@@ -26,14 +27,16 @@ handshake() {
   out=$(printf 'uci\nisready\nquit\n' | (cd "$tmp" && timeout 10 "$bin")) || status=$?
   grep -q -x uciok <<<"$out" || fault "$bin: no uciok line"
   grep -q -x readyok <<<"$out" || fault "$bin: no readyok line"
-  [ "$status" = 1 ] || fault "$bin: exit status $status after quit, not 1"
+  [ "$status" = "$want" ] || fault "$bin: exit status $status after quit, not $want"
   echo "package check: $bin: $(grep -c -x -E 'uciok|readyok' <<<"$out") of 2 replies, exit status $status"
 }
 
 echo "package check: cmake --install $build --prefix /usr into DESTDIR=$tmp/root"
 DESTDIR="$tmp/root" cmake --install "$build" --prefix /usr >"$tmp/install.log"
-for name in engine64 engine32; do
-  handshake "$tmp/root/usr/games/$name"
+for name in engine64 engine32 zelvan; do
+  want=1
+  [ "$name" = zelvan ] && want=0
+  handshake "$tmp/root/usr/games/$name" "$want"
   page="$tmp/root/usr/share/man/man6/$name.6.gz"
   if [ ! -s "$page" ]; then
     fault "no manual page $page"
@@ -53,7 +56,7 @@ echo "package check: cpack -G DEB in $build"
   fault "cpack failed"
 }
 # package, binary, a dependency it must declare
-while read -r package binary needs; do
+while read -r package binary needs want; do
   deb=$(ls "$tmp/pkg/${package}"_*.deb 2>/dev/null | head -n1)
   if [ -z "$deb" ]; then
     fault "cpack made no package $package"
@@ -68,10 +71,11 @@ while read -r package binary needs; do
   dpkg-deb -f "$deb" Depends | grep -q -E "(^|, )$needs( |,|\$)" ||
     fault "$package does not depend on $needs"
   dpkg-deb -x "$deb" "$tmp/$package"
-  handshake "$tmp/$package/usr/games/$binary"
+  handshake "$tmp/$package/usr/games/$binary" "$want"
 done <<'EOF'
-zelvan-engine engine64 libc6
-zelvan-engine32 engine32 libc6-i386
+zelvan-engine engine64 libc6 1
+zelvan-engine zelvan libc6 0
+zelvan-engine32 engine32 libc6-i386 1
 EOF
 
 if [ "$faults" -gt 0 ]; then

@@ -2,7 +2,7 @@
 # Builds both engines and the tools and runs every test: first the Release build, then the same
 # tests in a build with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), then a
 # short session of the UCI fuzz target (tools/fuzz/, clang and libFuzzer, in build-fuzz/), then
-# the install and package check, both engines driven through a real UCI client library
+# the install and package check, the three programs driven through a real UCI client library
 # (node-uci, tools/clients/) and the GUI check.
 # On Debian, run as root, it first installs the packages that a fresh machine lacks.
 # FUZZ_SECONDS sets the length of the fuzz session (default 60).
@@ -61,7 +61,7 @@ if ! command -v npm >/dev/null && [ "$(id -u)" = 0 ] && command -v apt-get >/dev
 fi
 if command -v node >/dev/null && command -v npm >/dev/null; then
   (cd tools/clients/node-uci && npm ci --no-audit --no-fund --loglevel=error)
-  node tools/clients/node-uci/check.js build/engine64 build/engine32
+  node tools/clients/node-uci/check.js build/engine64 build/engine32 build/zelvan
 elif [ "${CI:-}" = true ]; then
   echo "== real UCI client: node and npm missing in CI" >&2
   exit 1
@@ -84,4 +84,5 @@ if [ ${#gui_missing[@]} -gt 0 ]; then
 else
   GUI_CHECK_DIR=build/gui-check-64 tools/gui/xboard_check.sh build/engine64
   GUI_CHECK_DIR=build/gui-check-32 GUI_CHECK_COLOR=black tools/gui/xboard_check.sh build/engine32
+  GUI_CHECK_DIR=build/gui-check-zelvan tools/gui/xboard_check.sh build/zelvan
 fi

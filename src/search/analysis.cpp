@@ -51,6 +51,9 @@ struct Progress {
     Ranking reported;  // of the last iteration reported
 };
 
+// Of the running search; too large for the stack.
+Progress running_progress;
+
 int64_t since_go(const AnalysisRun& run) { return wall_time_source() - run.request.limits.read_at; }
 
 // currmove lines and new-best lines come only once the search has run for a while: a GUI shows
@@ -292,11 +295,11 @@ void analyse(SearchState& state, Board& board, AnalysisRun& run) {
         state.control.deadline_count = 0u - static_cast<uint32_t>(first);
     }
     const RootSnapshot root = remember_root(board);
+    Progress& progress = running_progress;
     MoveList root_list;
     generate_all_moves(root_list, board);
     restrict_root_moves(root_list, request);
 
-    static Progress progress;
     progress.earlier_nodes = 0;
     progress.ranking.count = 0;
     bool mate_found = false, root_without_moves = false, any_counted = false;

@@ -1,6 +1,5 @@
 #include "uci/gui_loop.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +24,8 @@ namespace {
 
 // The running search, for the line reader that the search calls back on ponderhit.
 AnalysisRun* running = nullptr;
+// The record of the search a go command runs (of the bench's searches too): too large for the stack.
+AnalysisRun go_run;
 
 void say(const char* text) {
     OutputLine out;
@@ -282,7 +283,7 @@ bool gui_line_during_search(const char* line) {
 }
 
 void gui_go_command(GuiSettings& settings, Board& board, const char* line) {
-    static AnalysisRun run;
+    AnalysisRun& run = go_run;
     const int64_t read_at = wall_time_source();
     run.request = AnalysisRequest{};
     run.request.limits.read_at = read_at;
@@ -406,15 +407,15 @@ int gui_bench(int depth) {
     GuiSettings settings;
     settings.silent = true;
     set_up_keys_and_table();  // the keys and a 1 MB table, as the exact programs' bench
-    static AnalysisRun run;
+    AnalysisRun& run = go_run;
     uint64_t nodes = 0;
-    double seconds = 0;
+    int64_t micros = 0;
     Board& board = session.board;
     char position[256];
     for (const char* fen : bench_positions) {
         clear_table();
         std::snprintf(position, sizeof position, "position fen %s", fen);
-        const auto start = std::chrono::steady_clock::now();
+        const int64_t start = wall_time_source();
         checked_position_command(board, position);
         run.request = AnalysisRequest{};
         run.request.limits.depth = static_cast<uint8_t>(depth);
@@ -422,11 +423,11 @@ int gui_bench(int depth) {
         run.settings = &settings;
         session.search.control.line_reader = nullptr;
         analyse(session.search, board, run);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        micros += wall_time_source() - start;
         nodes += run.iteration_nodes;
     }
-    const long long ms = static_cast<long long>(seconds * 1000);
-    const long long nps = seconds > 0 ? static_cast<long long>(static_cast<double>(nodes) / seconds) : 0;
+    const long long ms = static_cast<long long>(micros / 1000);
+    const long long nps = micros > 0 ? static_cast<long long>(static_cast<double>(nodes) * 1e6 / static_cast<double>(micros)) : 0;
     std::printf("positions %zu depth %d\n", sizeof bench_positions / sizeof bench_positions[0], depth);
     std::printf("nodes %llu time_ms %lld nps %lld\n", static_cast<unsigned long long>(nodes), ms, nps);
     free_hash_table(hash_table);

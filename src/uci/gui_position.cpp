@@ -14,6 +14,9 @@
 
 namespace {
 
+// The game's keys of a position command being read, put in place once it has all been read.
+GameHistory next_keys;
+
 const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 void say(const char* what, const char* detail = nullptr, std::size_t detail_length = 0) {
@@ -170,7 +173,7 @@ void checked_position_command(Board& board, const char* line) {
         return;
     }
     // The keys of the game as the exact programs record them: the start, then one per move.
-    static GameHistory keys;
+    GameHistory& keys = next_keys;
     reset_game_keys(keys);
     compute_hash_key(zobrist, next);
     set_game_key(keys, next.key, 0);

@@ -62,7 +62,7 @@ if [ ! -s "$out/display" ]; then
 fi
 display=:$(head -n1 "$out/display")
 
-# The engine runs in $out, where its searches create _TEST_DEEPENING.txt.
+# The engine runs in $out, where the exact programs' searches create _TEST_DEEPENING.txt.
 mine="polyglot -noini -log true -lf $out/engine.log -ec $engine"
 theirs="polyglot -noini -log true -lf $out/opponent.log -ec $(command -v stockfish)"
 if [ "$color" = white ]; then
@@ -137,7 +137,12 @@ if [ -s "$out/game.pgn" ] && [ -s "$out/engine.log" ] && [ -s "$out/opponent.log
     fault "the engine lost on time: $(grep -o -E '\{[^}]*(on time|flag fell)[^}]*\}' "$out/game.pgn" | head -n1)"
   fi
 fi
-[ -e "$out/_TEST_DEEPENING.txt" ] || fault "the engine's searches created no _TEST_DEEPENING.txt in its directory"
+# The exact programs open their test log at every search; zelvan leaves a GUI's directory alone.
+if [ "$(basename "$engine")" = zelvan ]; then
+  [ ! -e "$out/_TEST_DEEPENING.txt" ] || fault "zelvan left a _TEST_DEEPENING.txt in its directory"
+else
+  [ -e "$out/_TEST_DEEPENING.txt" ] || fault "the engine's searches created no _TEST_DEEPENING.txt in its directory"
+fi
 
 if [ "$faults" -gt 0 ]; then
   echo "xboard check: FAILED ($faults faults); game $out/game.pgn, logs $out/xboard.debug $out/engine.log" >&2
