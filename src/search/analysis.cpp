@@ -122,6 +122,10 @@ RootIteration root_iteration(SearchState& state, Board& board, MoveList& list, i
     const uint64_t root_key = board.key;
     MoveUndo undo;
     for (int i = 0; i < list.count; ++i) {
+        // Input, the clock, the deadline and the node limit are looked at before every root move
+        // too: a deep iteration over a full table can spend seconds in nodes that its stored
+        // scores and repetitions end before the horizon, where the search itself looks at none.
+        if (i > 0) poll_input_and_clock(state.control);
         // Stopped: the moves left would return at once and count for nothing (the search ends).
         if (state.control.stop) break;
         make_move<Us>(board, list.moves[i], undo);
