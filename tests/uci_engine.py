@@ -1,5 +1,6 @@
 """A UCI engine behind pipes for the test drivers: every output line is kept with the time it
 arrived, and a test waits for a line that matches, or for a quiet time in which none may come."""
+import os
 import re
 import subprocess
 import tempfile
@@ -14,8 +15,12 @@ class Failure(Exception):
 class Engine:
     def __init__(self, command):
         self.work = tempfile.TemporaryDirectory()
+        # Under AddressSanitizer an allocation the machine cannot give (a Hash of 128 GB) returns
+        # null, as it does without the sanitizer, instead of ending the program.
+        env = dict(os.environ)
+        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":allocator_may_return_null=1").lstrip(":")
         self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, cwd=self.work.name)
+                                     stderr=subprocess.DEVNULL, cwd=self.work.name, env=env)
         self.lines = []  # (arrival time, text)
         self.ended = False
         self.changed = threading.Condition()
