@@ -255,6 +255,7 @@ bool mate_limit_reached(const AnalysisRun& run, int32_t score) {
 
 void report_ranking(const SearchState& state, const AnalysisRun& run, const Ranking& ranking, int depth,
                     int32_t score) {
+    if (run.settings->silent) return;
     const InfoFigures figures = figures_now(state, run, depth);
     if (ranking.count <= 1) {
         report_analysis_line(*run.settings, figures, 1, score, run.side, state.carried.lines.best);
