@@ -80,7 +80,7 @@ async function check(path) {
   engine.goInfinite()
   await new Promise(resolve => setTimeout(resolve, 500))
   expectMove(await step('goInfinite then stop', 5, engine.stop()), START_MOVES, 'stop')
-  if (/^Zelvan/.test(engine.id.name)) await checkGuiFeatures(engine, step)
+  if (/^Zelvan \d/.test(engine.id.name)) await checkGuiFeatures(engine, step)
   await step('quit', 5, engine.quit())
 }
 
