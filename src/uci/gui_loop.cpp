@@ -19,6 +19,7 @@
 #include "uci/session.h"
 #include "uci/gui_position.h"
 #include "uci/kept_lines.h"
+#include "uci/tokens.h"
 
 namespace {
 
@@ -36,21 +37,6 @@ void say(const char* text) {
 [[noreturn]] void quit_process() {
     free_hash_table(hash_table);
     std::exit(0);
-}
-
-const char* skip_blanks(const char* p) {
-    while (*p == ' ' || *p == '\t') ++p;
-    return p;
-}
-
-const char* token_end(const char* p) {
-    while (*p != ' ' && *p != '\t' && *p != '\0') ++p;
-    return p;
-}
-
-bool token_is(const char* begin, const char* end, const char* word) {
-    const std::size_t n = std::strlen(word);
-    return static_cast<std::size_t>(end - begin) == n && std::strncmp(begin, word, n) == 0;
 }
 
 bool same_words(const char* a, const char* b) {

@@ -11,6 +11,7 @@
 #include "hash/zobrist.h"
 #include "io/output.h"
 #include "uci/position.h"
+#include "uci/tokens.h"
 
 namespace {
 
@@ -28,21 +29,6 @@ void say(const char* what, const char* detail = nullptr, std::size_t detail_leng
     }
     out.character('\n');
     out.write();
-}
-
-const char* skip_blanks(const char* p) {
-    while (*p == ' ' || *p == '\t') ++p;
-    return p;
-}
-
-const char* token_end(const char* p) {
-    while (*p != ' ' && *p != '\t' && *p != '\0') ++p;
-    return p;
-}
-
-bool token_is(const char* begin, const char* end, const char* word) {
-    const std::size_t n = std::strlen(word);
-    return static_cast<std::size_t>(end - begin) == n && std::strncmp(begin, word, n) == 0;
 }
 
 // What is wrong with the FEN fields from p up to end, or nullptr when they make a position the
