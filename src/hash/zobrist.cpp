@@ -1,6 +1,6 @@
 #include "hash/zobrist.h"
 
-#include <cstdlib>
+#include "hash/key_generator.h"
 
 ZobristKeys zobrist;
 
@@ -8,11 +8,11 @@ void init_zobrist_keys(ZobristKeys& keys) {
     for (int colour = 0; colour < 2; ++colour)
         for (int piece = 1; piece <= 6; ++piece)
             for (int square = 0; square < 64; ++square) {
-                const uint64_t r1 = static_cast<uint64_t>(std::rand());
-                const uint64_t r2 = static_cast<uint64_t>(std::rand());
-                const uint64_t r3 = static_cast<uint64_t>(std::rand());
-                const uint64_t r4 = static_cast<uint64_t>(std::rand());
-                const uint64_t r5 = static_cast<uint64_t>(std::rand());
+                const uint64_t r1 = static_cast<uint64_t>(next_key_number(key_generator));
+                const uint64_t r2 = static_cast<uint64_t>(next_key_number(key_generator));
+                const uint64_t r3 = static_cast<uint64_t>(next_key_number(key_generator));
+                const uint64_t r4 = static_cast<uint64_t>(next_key_number(key_generator));
+                const uint64_t r5 = static_cast<uint64_t>(next_key_number(key_generator));
                 keys.piece_keys[colour][piece][square] = r1 ^ (r2 << 15) ^ (r3 << 31) ^ (r4 << 47) ^ (r5 << 59);
             }
 }

@@ -29,7 +29,7 @@ inline uint64_t en_passant_key_part(uint8_t x, uint8_t y) {
     return en_passant_key ^ (x ^ en_passant_file_key) ^ (y ^ en_passant_rank_key);
 }
 
-// Draws the 768 piece keys from rand(), five numbers per key.
+// Draws the 768 piece keys from the key generator (hash/key_generator.h), five numbers per key.
 void init_zobrist_keys(ZobristKeys& keys);
 void compute_hash_key(const ZobristKeys& keys, Board& board);
 
