@@ -4,7 +4,8 @@ happens to input that arrives while a search runs: "stop" ends the search with o
 "quit" ends the process with status 1 and no bestmove, "isready" is answered at once, every
 other line is kept and run after bestmove (so pipelined commands are all answered), a search
 without a clock runs until it is stopped (an infinite one also until its input ends), and a clock
-or movetime search ends within its time.
+or movetime search ends within its time; a line that arrives in pieces is taken only when it
+is whole and keeps no search waiting.
 
 usage: live_session.py ENGINE
 """
@@ -283,7 +284,6 @@ def too_long_line_ends_an_infinite_search(engine):
     engine.send("uci\nposition startpos\ngo infinite\n")
     engine.wait_for_iteration(5)
     engine.send("x" * 70000 + "\nstop\n")
-    # The poll reads the line a byte at a time, 65534 reads, which a loaded machine makes slow.
     i = engine.wait_for_bestmove(timeout=30)
     expect_start_move(engine.text(i))
     expect(engine.wait_exit() == 0, "exit status is not 0 after the input failed")
@@ -325,11 +325,94 @@ def deadlines_end_searches_in_time(engine):
     expect(engine.finish() == 0, "exit status is not 0 at the end of input")
 
 
+# Ways a client may write a line in pieces: in two writes, and one byte at a time.
+def pieces_of(line):
+    return [[line[:3], line[3:]], list(line)]
+
+
+def split_line_during_a_movetime_search(engine):
+    # A piece of a line is no line: the search goes on and keeps its time, and the line is taken
+    # once its line feed is there, by the search's poll or, when the search has ended meanwhile,
+    # by the command loop from the bytes the poll took.
+    slack, answer = 0.1, 0.5
+    engine.send("uci\nposition startpos\n")
+    count = 0
+    for pieces in pieces_of("isready\n"):
+        count += 1
+        sent = engine.send("go movetime 1000\n")
+        time.sleep(0.1)
+        for piece in pieces:
+            last = engine.send(piece)
+            time.sleep(0.3 / len(pieces))
+        ready = engine.wait_for_nth(lambda line: line == "readyok", count, "readyok of a split isready")
+        expect(engine.arrival(ready) >= last, "readyok before the line was whole")
+        expect(engine.arrival(ready) - last < answer, "readyok %.2f s after the line was whole"
+               % (engine.arrival(ready) - last))
+        i = engine.wait_for_bestmove(count, timeout=5)
+        expect(engine.arrival(i) - sent < 1.0 + slack, "bestmove %.2f s after go movetime 1000"
+               % (engine.arrival(i) - sent))
+        expect_start_move(engine.text(i))
+        # Only the first piece during the search; the rest comes after bestmove.
+        count += 1
+        sent = engine.send("go movetime 1000\n")
+        time.sleep(0.1)
+        for piece in pieces[:-1]:
+            engine.send(piece)
+            time.sleep(0.3 / len(pieces))
+        i = engine.wait_for_bestmove(count, timeout=5)
+        expect(engine.arrival(i) - sent < 1.0 + slack, "bestmove %.2f s after go movetime 1000 with a piece of a line"
+               % (engine.arrival(i) - sent))
+        time.sleep(0.2)
+        expect(engine.all_lines().count("readyok") == count - 1, "readyok before the line was whole")
+        last = engine.send(pieces[-1])
+        ready = engine.wait_for_nth(lambda line: line == "readyok", count, "readyok of the line completed later")
+        expect(engine.arrival(ready) >= last, "readyok before the line was whole")
+    expect(engine.finish() == 0, "exit status is not 0 at the end of input")
+
+
+def split_stop_ends_an_infinite_search_when_whole(engine):
+    engine.send("uci\nposition startpos\n")
+    for count, pieces in enumerate(pieces_of("stop\n"), 1):
+        engine.send("go infinite\n")
+        engine.wait_for_nth(lambda line: ITERATION.match(line) is not None and int(ITERATION.match(line).group(1)) >= 5,
+                            count, "iteration of depth 5")
+        used = processor_seconds(engine.proc.pid)
+        for piece in pieces:
+            expect(len(bestmoves(engine)) == count - 1, "bestmove before stop was whole")
+            last = engine.send(piece)
+            time.sleep(0.6 / len(pieces))
+        # The search went on while the line was in pieces (a poll that waited for the rest of the
+        # line would have used no processor time).
+        used = processor_seconds(engine.proc.pid) - used
+        expect(used > 0.2, "the search used %.2f s of processor time in the 0.6 s of a split stop" % used)
+        i = engine.wait_for_bestmove(count, timeout=5)
+        expect(engine.arrival(i) >= last, "bestmove before stop was whole")
+        expect(engine.arrival(i) - last < 0.5, "bestmove %.2f s after stop was whole" % (engine.arrival(i) - last))
+        expect_start_move(engine.text(i))
+    expect(engine.finish() == 0, "exit status is not 0 at the end of input")
+
+
+def last_line_without_line_feed_during_a_search(engine):
+    # The input ends in a piece of a line: it is the last line, and the infinite search ends.
+    engine.send("uci\nposition startpos\ngo infinite\n")
+    engine.wait_for_iteration(5)
+    engine.send("isready")
+    time.sleep(0.3)
+    expect(not bestmoves(engine) and "readyok" not in engine.all_lines(), "a piece of a line was answered")
+    closed = time.monotonic()
+    engine.proc.stdin.close()
+    i = engine.wait_for_bestmove(timeout=5)
+    expect(engine.arrival(i) - closed < 1.0, "bestmove %.2f s after the input ended" % (engine.arrival(i) - closed))
+    expect(engine.wait_exit() == 0, "exit status is not 0 at the end of input")
+
+
 CASES = [stop_ends_an_infinite_search, quit_during_a_search, lines_during_a_search_are_kept,
          pipelined_commands_are_all_answered,
          depth_search_without_clock_runs_until_stopped, movetime_search_ends_by_itself,
          short_clock_stops_after_depth_four, infinite_search_ends_with_its_input,
-         too_long_line_ends_an_infinite_search, depth_search_outlives_its_input, deadlines_end_searches_in_time]
+         too_long_line_ends_an_infinite_search, depth_search_outlives_its_input, deadlines_end_searches_in_time,
+         split_line_during_a_movetime_search, split_stop_ends_an_infinite_search_when_whole,
+         last_line_without_line_feed_during_a_search]
 
 
 def main():

@@ -1,23 +1,21 @@
 #include "diag/self_checks.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "eval/evaluate.h"
 #include "io/output.h"
+#include "io/platform.h"
 
 // The test log is opened for appending through its descriptor: nothing is ever written to it,
 // and unlike a library stream the descriptor calls allocate no memory in the middle of a search.
-static int test_log = -1;
+static FileHandle test_log = no_file;
 
 void open_test_log() {
     // A directory where the file cannot be created changes nothing.
-    if (test_log < 0) test_log = ::open("_TEST_DEEPENING.txt", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (test_log == no_file) test_log = open_append_file("_TEST_DEEPENING.txt");
 }
 
 void close_test_log() {
-    if (test_log >= 0) ::close(test_log);
-    test_log = -1;
+    close_file(test_log);
+    test_log = no_file;
 }
 
 RootSnapshot remember_root(const Board& board) { return {material_balance(board), board.key}; }

@@ -1,47 +1,75 @@
 #include "io/line_input.h"
 
-#include <cerrno>
-#include <sys/select.h>
-#include <unistd.h>
+#include <cstring>
 
-static bool input_failed = false;
+#include "io/platform.h"
 
-// One byte from standard input; false at the end of input or on an error.
-static bool read_byte(char& c) {
-    for (;;) {
-        const ssize_t n = ::read(0, &c, 1);
-        if (n == 1) return true;
-        if (n < 0 && errno == EINTR) continue;
-        return false;
-    }
+namespace {
+
+// Bytes read from standard input that no line has taken yet: pending[start, end).
+char pending[line_buffer_size];
+std::size_t pending_start = 0;
+std::size_t pending_end = 0;
+// The last read met the end of input (or an error): the pending bytes are the last line. A
+// terminal can go on after its end, so the next read asks again.
+bool input_ended = false;
+// A read failed: every later one fails too.
+bool input_failed = false;
+
+// Whether the pending bytes decide the next line of at most limit - 1 bytes without more input:
+// it is whole, too long, or the input has ended.
+bool line_decided(std::size_t limit) {
+    if (input_failed || input_ended) return true;
+    const std::size_t count = pending_end - pending_start;
+    const std::size_t searched = count < limit ? count : limit;
+    return std::memchr(pending + pending_start, '\n', searched) != nullptr || count >= limit;
 }
 
-bool read_line(char* buffer, std::size_t buffer_size) {
-    if (input_failed) return false;
-    std::size_t length = 0;
-    for (;;) {
-        char c;
-        if (!read_byte(c)) {
-            // A last line without a line feed still counts; nothing at all is the end of input.
-            if (length == 0) input_failed = true;
-            break;
-        }
-        if (c == '\n') break;
-        if (length + 1 >= buffer_size) {
-            input_failed = true;  // the line is longer than the buffer
-            break;
-        }
-        buffer[length++] = c;
+// Reads what standard input has behind the pending bytes, which first move to the front; when
+// wait is false only if the platform says that the read will not wait.
+void take_input(bool wait) {
+    if (pending_start > 0) {
+        std::memmove(pending, pending + pending_start, pending_end - pending_start);
+        pending_end -= pending_start;
+        pending_start = 0;
     }
+    if (pending_end == sizeof pending) return;  // a line too long is decided already
+    if (!wait && !input_ready()) return;
+    const std::size_t n = read_input(pending + pending_end, sizeof pending - pending_end);
+    if (n == 0) input_ended = true;
+    pending_end += n;
+}
+
+}  // namespace
+
+bool read_line(char* buffer, std::size_t buffer_size) {
+    if (input_failed || buffer_size == 0) return false;
+    const std::size_t limit = buffer_size < sizeof pending ? buffer_size : sizeof pending;
+    while (!line_decided(limit)) take_input(true);
+    const char* line = pending + pending_start;
+    const std::size_t count = pending_end - pending_start;
+    const char* line_feed = static_cast<const char*>(std::memchr(line, '\n', count < limit ? count : limit));
+    std::size_t length;
+    if (line_feed) {
+        length = static_cast<std::size_t>(line_feed - line);
+        pending_start += length + 1;
+        if (length > 0 && line[length - 1] == '\r' && carriage_return_ends_lines()) --length;
+    } else if (count >= limit) {
+        input_failed = true;  // the line is longer than the buffer
+        length = limit - 1;
+    } else {
+        // The end of input: a last line without a line feed still counts; nothing at all is the end.
+        input_ended = false;
+        length = count;
+        pending_start += count;
+        if (length == 0) input_failed = true;
+    }
+    std::memcpy(buffer, line, length);
     buffer[length] = '\0';
     return !input_failed;
 }
 
 bool input_waiting() {
-    fd_set read_set;
-    FD_ZERO(&read_set);
-    FD_SET(0, &read_set);
-    timeval no_wait{0, 0};
-    if (select(16, &read_set, nullptr, nullptr, &no_wait) < 0) return false;
-    return FD_ISSET(0, &read_set);
+    if (!line_decided(sizeof pending)) take_input(false);
+    return line_decided(sizeof pending);
 }

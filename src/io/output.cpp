@@ -3,6 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "io/platform.h"
+
+void prepare_standard_streams() {
+    prepare_platform_streams();
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+}
+
 void write_text(const char* text) { std::fwrite(text, 1, std::strlen(text), stdout); }
 
 void OutputLine::flush_buffer() {

@@ -18,5 +18,9 @@ private:
     std::size_t length_ = 0;
 };
 
+// Makes standard input and output unbuffered and sets up the platform's output (io/platform.h),
+// before anything is read or written.
+void prepare_standard_streams();
+
 // Writes a whole text to standard output.
 void write_text(const char* text);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "io/platform.h"
 
 // Processor-time readings of the running iteration.
 struct SearchClock {
@@ -20,11 +21,7 @@ using MicrosecondSource = int64_t (*)();
 extern MicrosecondSource processor_time_source;
 extern MicrosecondSource wall_time_source;
 
-// The real sources: user and system time of the process, and the monotonic clock.
-int64_t processor_time_micros();
-int64_t wall_time_micros();
-// seconds and nanoseconds of a clock reading as microseconds, in 64 bits on both builds.
-int64_t timespec_micros(int64_t seconds, int64_t nanoseconds);
+// The real sources are the platform's processor_time_micros and wall_time_micros (io/platform.h).
 
 // Sets now to the processor time.
 void read_clock(SearchClock& clock);

@@ -64,8 +64,7 @@ void run_command(const char* line) {
 int command_loop() {
     static char line[line_buffer_size];
     clear_board(session.board);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    prepare_standard_streams();
     while (read_line(line, sizeof line)) {
         run_command(line);
         // The lines a search read and kept, oldest first; a kept go may keep more behind them.
