@@ -1,7 +1,8 @@
 # Profile-guided optimisation of the engine code: a copy of the engine library is built with
 # instrumentation, the bench and perft tools linked to it run once to record which branches and
 # calls are hot, and the real library is then compiled with that profile. It changes nothing but
-# the speed (the tests compare every output), and is on by default in Release builds.
+# the speed (the tests compare every output), and is on by default in Release builds. A cross
+# build runs the training tools through its toolchain's emulator (wine, qemu).
 option(PGO "Optimise the engine library with a profile of bench and perft runs (Release builds)" ON)
 
 function(add_profile_guided_build bits)
@@ -35,8 +36,8 @@ function(add_profile_guided_build bits)
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${profile_dir}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${profile_dir}/run
-    COMMAND ${CMAKE_COMMAND} -E chdir ${profile_dir}/run $<TARGET_FILE:bench${bits}_train> 7
-    COMMAND ${CMAKE_COMMAND} -E chdir ${profile_dir}/run $<TARGET_FILE:perft${bits}_train> 4
+    COMMAND ${CMAKE_COMMAND} -E chdir ${profile_dir}/run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:bench${bits}_train> 7
+    COMMAND ${CMAKE_COMMAND} -E chdir ${profile_dir}/run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:perft${bits}_train> 4
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS bench${bits}_train perft${bits}_train
     COMMENT "Recording the ${bits}-bit profile for profile-guided optimisation"

@@ -7,7 +7,8 @@ without a clock runs until it is stopped (an infinite one also until its input e
 or movetime search ends within its time; a line that arrives in pieces is taken only when it
 is whole and keeps no search waiting.
 
-usage: live_session.py ENGINE
+usage: live_session.py [--crlf] ENGINE
+--crlf: the engine takes a carriage return before a line feed as part of the line end (Windows).
 """
 import os
 import re
@@ -143,9 +144,28 @@ def expect_start_move(line):
 
 
 def processor_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """User and system time of the process and of its children (an emulator's wrapper script
+    starts the engine as one)."""
+    stats = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            stats[int(entry)] = (int(fields[1]), int(fields[11]) + int(fields[12]))
+    total, family = 0, {pid}
+    grown = True
+    while grown:
+        grown = False
+        for p, (parent, _) in stats.items():
+            if parent in family and p not in family:
+                family.add(p)
+                grown = True
+    for p in family:
+        total += stats.get(p, (0, 0))[1]
+    return total / os.sysconf("SC_CLK_TCK")
 
 
 def stop_ends_an_infinite_search(engine):
@@ -179,7 +199,9 @@ def lines_during_a_search_are_kept(engine):
     asked = engine.send("isready\n")
     ready = engine.wait_for(lambda line: line == "readyok", 5, "readyok")
     expect(engine.arrival(ready) >= asked, "readyok before isready")
-    for line in ["position fen 7k/8/8/8/8/8/8/K7 w - - 0 1", "go depth 1", "uci", "stop ", "stop\r"]:
+    # Where a carriage return belongs to the line end (Windows), "stop\r" is a stop.
+    almost_stops = ["stop "] if CRLF_LINE_END else ["stop ", "stop\r"]
+    for line in ["position fen 7k/8/8/8/8/8/8/K7 w - - 0 1", "go depth 1", "uci"] + almost_stops:
         engine.send(line + "\n")
         time.sleep(0.15)
     expect(not bestmoves(engine), "the search ended before stop")
@@ -198,7 +220,7 @@ def lines_during_a_search_are_kept(engine):
     lines = engine.all_lines()
     expect(lines[second + 1:last_ready + 1] == ["id name Zelvan_m5_2_Beta_07_03_2009 ZQ", "id author Tolvard Mikosh",
                                               "option name Hash type spin default 1 min 1 max 1024", "uciok",
-                                              "WARNING ! Unknown command", "WARNING ! Unknown command", "readyok"],
+                                              ] + ["WARNING ! Unknown command"] * len(almost_stops) + ["readyok"],
            "kept lines after bestmove: %r" % lines[second + 1:])
     expect(len(bestmoves(engine)) == 2, "%d bestmove lines, expected 2" % len(bestmoves(engine)))
     expect(engine.finish() == 0, "exit status is not 0 at the end of input")
@@ -335,8 +357,11 @@ def split_line_during_a_movetime_search(engine):
     # once its line feed is there, by the search's poll or, when the search has ended meanwhile,
     # by the command loop from the bytes the poll took.
     slack, answer = 0.1, 0.5
-    engine.send("uci\nposition startpos\n")
-    count = 0
+    # The clock starts when the engine reads go: wait until it has started (under an emulator
+    # that takes a while).
+    engine.send("uci\nposition startpos\nisready\n")
+    engine.wait_for(lambda line: line == "readyok", 20, "readyok")
+    count = 1
     for pieces in pieces_of("isready\n"):
         count += 1
         sent = engine.send("go movetime 1000\n")
@@ -348,7 +373,7 @@ def split_line_during_a_movetime_search(engine):
         expect(engine.arrival(ready) >= last, "readyok before the line was whole")
         expect(engine.arrival(ready) - last < answer, "readyok %.2f s after the line was whole"
                % (engine.arrival(ready) - last))
-        i = engine.wait_for_bestmove(count, timeout=5)
+        i = engine.wait_for_bestmove(count - 1, timeout=5)
         expect(engine.arrival(i) - sent < 1.0 + slack, "bestmove %.2f s after go movetime 1000"
                % (engine.arrival(i) - sent))
         expect_start_move(engine.text(i))
@@ -359,7 +384,7 @@ def split_line_during_a_movetime_search(engine):
         for piece in pieces[:-1]:
             engine.send(piece)
             time.sleep(0.3 / len(pieces))
-        i = engine.wait_for_bestmove(count, timeout=5)
+        i = engine.wait_for_bestmove(count - 1, timeout=5)
         expect(engine.arrival(i) - sent < 1.0 + slack, "bestmove %.2f s after go movetime 1000 with a piece of a line"
                % (engine.arrival(i) - sent))
         time.sleep(0.2)
@@ -415,11 +440,19 @@ CASES = [stop_ends_an_infinite_search, quit_during_a_search, lines_during_a_sear
          last_line_without_line_feed_during_a_search]
 
 
+CRLF_LINE_END = False
+
+
 def main():
-    if len(sys.argv) != 2:
+    global CRLF_LINE_END
+    args = sys.argv[1:]
+    if args and args[0] == "--crlf":
+        CRLF_LINE_END = True
+        args = args[1:]
+    if len(args) != 1:
         print(__doc__)
         return 2
-    path = os.path.abspath(sys.argv[1])
+    path = os.path.abspath(args[0])
     failed = 0
     for case in CASES:
         with tempfile.TemporaryDirectory() as work:

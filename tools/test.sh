@@ -3,13 +3,17 @@
 # tests in a build with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), then a
 # short session of the UCI fuzz target (tools/fuzz/, clang and libFuzzer, in build-fuzz/), then
 # the install and package check, the three programs driven through a real UCI client library
-# (node-uci, tools/clients/) and the GUI check.
+# (node-uci, tools/clients/), the GUI check, and the cross builds for Windows and Linux on ARM
+# with their tests under wine and qemu (tools/cross.sh).
 # On Debian, run as root, it first installs the packages that a fresh machine lacks.
 # FUZZ_SECONDS sets the length of the fuzz session (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ g++-multilib googletest python3 clang libclang-rt-14-dev)
+if [ "$(id -u)" = 0 ] && command -v dpkg >/dev/null && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+packages=(cmake g++ g++-12-multilib linux-libc-dev:i386 googletest python3 clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -85,4 +89,27 @@ else
   GUI_CHECK_DIR=build/gui-check-64 tools/gui/xboard_check.sh build/engine64
   GUI_CHECK_DIR=build/gui-check-32 GUI_CHECK_COLOR=black tools/gui/xboard_check.sh build/engine32
   GUI_CHECK_DIR=build/gui-check-zelvan tools/gui/xboard_check.sh build/zelvan
+fi
+
+echo "== cross builds: Windows x64 and x86 (wine), Linux arm64 and armhf (qemu)"
+cross_packages=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
+                qemu-user)
+cross_missing=()
+for p in "${cross_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || cross_missing+=("$p")
+done
+if [ ${#cross_missing[@]} -gt 0 ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y "${cross_missing[@]}"
+  cross_missing=()
+fi
+if [ ${#cross_missing[@]} -gt 0 ]; then
+  if [ "${CI:-}" = true ]; then
+    echo "== cross builds: packages missing in CI: ${cross_missing[*]}" >&2
+    exit 1
+  fi
+  echo "== cross builds skipped: packages missing: ${cross_missing[*]} (apt-get install ${cross_missing[*]})"
+else
+  cross_start=$(date +%s)
+  WARNINGS_AS_ERRORS=$werror JOBS=$jobs tools/cross.sh --test
+  echo "== cross builds and tests took $(( $(date +%s) - cross_start )) s"
 fi

@@ -1,0 +1,17 @@
+# Windows x86: engine32.exe, built with MinGW-w64 (Debian: g++-mingw-w64-i686) and run under
+# wine (wine32) for the profile and the tests. Linked statically: it needs no DLL of the
+# compiler. SSE2 arithmetic as in the Linux engine32, so that the clock and speed figures round
+# alike.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)
+set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+set(ENGINE_TARGET_BITS 32 CACHE STRING "" FORCE)
+set(ENGINE32_OPTIONS "-msse2;-mfpmath=sse" CACHE STRING "" FORCE)
+set(ENGINES_ONLY ON CACHE BOOL "" FORCE)

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the engines for the other platforms with the toolchain files of cmake/toolchains/, each
+# into build-cross/<target>/, and with --test runs their tests under emulation:
+#   mingw-x86_64         Windows x64   engine64.exe   (wine64)
+#   mingw-i686           Windows x86   engine32.exe   (wine32)
+#   aarch64-linux-gnu    Linux arm64   engine64       (qemu-aarch64)
+#   arm-linux-gnueabihf  Linux armhf   engine32       (qemu-arm)
+# Each target directory gets a script run-engine that starts its engine through the emulator
+# (every tool that takes an engine path takes it). The tests: the unit tests (ARM), every session
+# of tests/sessions compared with the Linux x86-64 build's transcript (REFERENCE, default
+# build/engine64; tests/cross_sessions.py), and the live sessions through a real pipe
+# (tests/live_session.py: stop written after a delay during go infinite, lines in pieces).
+#
+# usage: tools/cross.sh [--test] [TARGET...]     (JOBS sets the build's parallel jobs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+run_tests=false
+if [ "${1:-}" = --test ]; then run_tests=true; shift; fi
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(mingw-x86_64 mingw-i686 aarch64-linux-gnu arm-linux-gnueabihf)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+reference=${REFERENCE:-build/engine64}
+export WINEDEBUG=-all
+# wine keeps its prefix (a Windows directory tree) here; the first start makes it.
+export WINEPREFIX=${WINEPREFIX:-$root/build-cross/wine-prefix}
+
+# The engine and the emulator of each target. wine's own loaders run the program in their own
+# process (the wine command itself starts it through start.exe, a process apart).
+engine_of() {
+  case $1 in
+    mingw-x86_64) echo "engine64.exe /usr/lib/wine/wine64" ;;
+    mingw-i686) echo "engine32.exe /usr/lib/wine/wine" ;;
+    aarch64-linux-gnu) echo "engine64 qemu-aarch64" ;;
+    arm-linux-gnueabihf) echo "engine32 qemu-arm" ;;
+    *) echo "unknown target $1" >&2; exit 2 ;;
+  esac
+}
+
+status=0
+for target in "${targets[@]}"; do
+  read -r engine emulator <<< "$(engine_of "$target")"
+  dir=$root/build-cross/$target
+  echo "== cross build: $target ($engine)"
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$target.cmake" \
+        ${WARNINGS_AS_ERRORS:+-DWARNINGS_AS_ERRORS=$WARNINGS_AS_ERRORS} > "$dir.configure.log" 2>&1 \
+    || { cat "$dir.configure.log"; exit 1; }
+  cmake --build "$dir" -j "$jobs"
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$emulator" "$dir/$engine" > "$dir/run-engine"
+  chmod +x "$dir/run-engine"
+  $run_tests || continue
+
+  echo "== cross tests: $target"
+  crlf=()
+  left_out=()
+  case $target in mingw-*) crlf=(--crlf) ;; esac
+  # The 1024 MB table does not fit into a 32-bit Windows process's 2 GB under wine.
+  case $target in mingw-i686) left_out=(--except 11_hash_sizes) ;; esac
+  if compgen -G "$dir/tests/unit_tests*" > /dev/null; then
+    for unit in "$dir"/tests/unit_tests*; do
+      (cd "$dir/tests" && $emulator "$unit" --gtest_brief=1) || status=1
+    done
+  fi
+  python3 tests/cross_sessions.py "$reference" "$dir/run-engine" tests/sessions "${crlf[@]}" "${left_out[@]}" || status=1
+  python3 tests/live_session.py "${crlf[@]}" "$dir/run-engine" || status=1
+done
+exit $status
