@@ -20,7 +20,9 @@ set(ENGINE_PACKAGE_VERSION "0.1.0" CACHE STRING "Version of the Debian packages"
 set(ENGINE_PACKAGE_MAINTAINER "Zelvan developers <zelvan@localhost>" CACHE STRING
     "Maintainer field of the Debian packages")
 
-# Without the 32-bit toolchain (ENGINE_BITS is then 64 alone) only engine64 and its package.
+# Without the 32-bit toolchain (ENGINE_BITS is then 64 alone) only engine64 and its package. A
+# cross build for Linux on ARM (cmake/toolchains/) installs and packages its one engine, for the
+# Debian architecture its toolchain names (ENGINE_DEB_ARCHITECTURE: arm64, armhf).
 set(engine_programs)
 foreach(bits ${ENGINE_BITS})
   list(APPEND engine_programs engine${bits})
@@ -28,8 +30,11 @@ foreach(bits ${ENGINE_BITS})
 endforeach()
 # One package per exact program; zelvan, built from the 64-bit library, goes into engine64's.
 set(engine_components ${engine_programs})
-list(APPEND engine_programs zelvan)
-install(TARGETS zelvan RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT engine64)
+# (A cross build for ARM makes no zelvan.)
+if(TARGET zelvan)
+  list(APPEND engine_programs zelvan)
+  install(TARGETS zelvan RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT engine64)
+endif()
 
 # The manual page, compressed as Debian keeps manual pages; each package carries it under its
 # program's name, so that `man engine32` works without the other package.
@@ -67,6 +72,15 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ENGINE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# engine32's libraries as the package libc6-i386 holds them (/lib32), also where the multiarch
+# libc6:i386 (which wine32 brings) holds the same libraries in /lib/i386-linux-gnu: that package
+# is not one an amd64 package could depend on.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS /lib32 /usr/lib32)
+if(ENGINE_DEB_ARCHITECTURE)
+  # Linked statically (cmake/toolchains/): the binary needs no library of the target.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${ENGINE_DEB_ARCHITECTURE}")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+endif()
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack_project.cmake")
 set(CPACK_DEBIAN_ENGINE64_PACKAGE_NAME "zelvan-engine")
 set(CPACK_DEBIAN_ENGINE32_PACKAGE_NAME "zelvan-engine32")
@@ -83,4 +97,17 @@ string(CONCAT CPACK_COMPONENT_ENGINE32_DESCRIPTION
     "engine32, the 32-bit x86 build of the engine in zelvan-engine: it plays\n"
     "the same moves with the same scores and node counts, more slowly. It runs\n"
     "on amd64 with the i386 C runtime.")
+if(ENGINE_DEB_ARCHITECTURE STREQUAL "arm64")
+  string(CONCAT CPACK_COMPONENT_ENGINE64_DESCRIPTION
+      "UCI chess engine (arm64)\n"
+      "A single-threaded alpha-beta chess engine over bitboards. It speaks the\n"
+      "Universal Chess Interface and plays in xboard (through polyglot),\n"
+      "gnome-chess, PyChess, Scid and match managers. This package holds\n"
+      "engine64, the 64-bit ARM build, linked statically.")
+elseif(ENGINE_DEB_ARCHITECTURE STREQUAL "armhf")
+  string(CONCAT CPACK_COMPONENT_ENGINE32_DESCRIPTION
+      "UCI chess engine (armhf build)\n"
+      "engine32, the 32-bit ARM build of the engine in zelvan-engine: it plays\n"
+      "the same moves with the same scores and node counts. Linked statically.")
+endif()
 include(CPack)

@@ -9,7 +9,10 @@
 # (every tool that takes an engine path takes it). The tests: the unit tests (ARM), every session
 # of tests/sessions compared with the Linux x86-64 build's transcript (REFERENCE, default
 # build/engine64; tests/cross_sessions.py), and the live sessions through a real pipe
-# (tests/live_session.py: stop written after a delay during go infinite, lines in pieces).
+# (tests/live_session.py: stop written after a delay during go infinite, lines in pieces), and
+# for engine64.exe one game in xboard through polyglot (tools/gui/xboard_check.sh); then the
+# packages: the Debian packages of arm64 and armhf (tools/package_check.sh) and the Windows zip
+# (tools/package_windows.sh).
 #
 # usage: tools/cross.sh [--test] [TARGET...]     (JOBS sets the build's parallel jobs)
 set -euo pipefail
@@ -38,6 +41,7 @@ engine_of() {
   esac
 }
 
+mkdir -p "$root/build-cross"
 status=0
 for target in "${targets[@]}"; do
   read -r engine emulator <<< "$(engine_of "$target")"
@@ -64,5 +68,22 @@ for target in "${targets[@]}"; do
   fi
   python3 tests/cross_sessions.py "$reference" "$dir/run-engine" tests/sessions "${crlf[@]}" "${left_out[@]}" || status=1
   python3 tests/live_session.py "${crlf[@]}" "$dir/run-engine" || status=1
+  # The Debian package of an ARM target, checked as the host's packages are.
+  case $target in *-linux-*) PACKAGE_CHECK_EMULATOR=$emulator tools/package_check.sh "$dir" || status=1 ;; esac
+  # One real game in xboard through polyglot, which starts the engine as "wine engine64.exe".
+  if [ "$target" = mingw-x86_64 ]; then
+    gui_status=0
+    GUI_CHECK_LAUNCHER=wine GUI_CHECK_DIR="$dir/gui-check" tools/gui/xboard_check.sh "$dir/$engine" || gui_status=$?
+    if [ "$gui_status" = 77 ] && [ "${CI:-}" != true ]; then
+      echo "== xboard game of $engine skipped: its packages are missing"
+    elif [ "$gui_status" != 0 ]; then
+      status=1
+    fi
+  fi
 done
+# The Windows zip, once both Windows programs are built.
+if $run_tests && [ -x build-cross/mingw-x86_64/engine64.exe ] && [ -x build-cross/mingw-i686/engine32.exe ]; then
+  echo "== Windows zip"
+  tools/package_windows.sh || status=1
+fi
 exit $status

@@ -6,6 +6,9 @@
 #  2. `cpack -G DEB` makes zelvan-engine and zelvan-engine32: each holds its binary and manual
 #     page (dpkg-deb -c), declares the C runtime it links against (dpkg-deb -f), and the binary
 #     unpacked from it (dpkg-deb -x) passes the same handshake.
+# A cross build for Linux on ARM (tools/cross.sh: ENGINE_DEB_ARCHITECTURE in its cache) has one
+# engine, linked statically: its package must carry that architecture and no dependency, and
+# its binary runs through PACKAGE_CHECK_EMULATOR (qemu-aarch64, qemu-arm).
 # Nothing is installed on the system. Exit status 0 when all holds, 1 otherwise, 77 when the
 # installation passed but dpkg-deb or dpkg-shlibdeps (Debian package dpkg-dev) is missing.
 set -euo pipefail
@@ -15,6 +18,22 @@ tmp=$(mktemp -d /tmp/package-check.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 faults=0
 fault() { echo "package check: FAULT: $*" >&2; faults=$((faults + 1)); }
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+arch=$(cache_value ENGINE_DEB_ARCHITECTURE)
+emulator=${PACKAGE_CHECK_EMULATOR:-}
+# package, binary, a dependency it must declare (- for none), exit status after quit
+if [ -z "$arch" ]; then
+  packages=$'zelvan-engine engine64 libc6 1\nzelvan-engine zelvan libc6 0\nzelvan-engine32 engine32 libc6-i386 1'
+  names=(engine64 engine32 zelvan)
+else
+  names=()
+  packages=
+  for bits in $(cache_value ENGINE_TARGET_BITS | tr ';' ' '); do
+    names+=("engine$bits")
+    [ "$bits" = 64 ] && package=zelvan-engine || package=zelvan-engine32
+    packages+="$package engine$bits - 1"$'\n'
+  done
+fi
 
 # The handshake of one binary: the two replies as whole lines, the exit status after quit (1 for
 # the exact programs, 0 for zelvan).
@@ -24,7 +43,7 @@ handshake() {
     fault "$bin is missing"
     return
   fi
-  out=$(printf 'uci\nisready\nquit\n' | (cd "$tmp" && timeout 10 "$bin")) || status=$?
+  out=$(printf 'uci\nisready\nquit\n' | (cd "$tmp" && timeout 10 $emulator "$bin")) || status=$?
   grep -q -x uciok <<<"$out" || fault "$bin: no uciok line"
   grep -q -x readyok <<<"$out" || fault "$bin: no readyok line"
   [ "$status" = "$want" ] || fault "$bin: exit status $status after quit, not $want"
@@ -33,7 +52,7 @@ handshake() {
 
 echo "package check: cmake --install $build --prefix /usr into DESTDIR=$tmp/root"
 DESTDIR="$tmp/root" cmake --install "$build" --prefix /usr >"$tmp/install.log"
-for name in engine64 engine32 zelvan; do
+for name in "${names[@]}"; do
   want=1
   [ "$name" = zelvan ] && want=0
   handshake "$tmp/root/usr/games/$name" "$want"
@@ -55,8 +74,8 @@ echo "package check: cpack -G DEB in $build"
   cat "$tmp/cpack.log" >&2
   fault "cpack failed"
 }
-# package, binary, a dependency it must declare
 while read -r package binary needs want; do
+  [ -n "$package" ] || continue
   deb=$(ls "$tmp/pkg/${package}"_*.deb 2>/dev/null | head -n1)
   if [ -z "$deb" ]; then
     fault "cpack made no package $package"
@@ -68,15 +87,16 @@ while read -r package binary needs want; do
   for path in "./usr/games/$binary" "./usr/share/man/man6/$binary.6.gz"; do
     grep -q -E " $path\$" "$tmp/$package.contents" || fault "$package lacks $path"
   done
-  dpkg-deb -f "$deb" Depends | grep -q -E "(^|, )$needs( |,|\$)" ||
-    fault "$package does not depend on $needs"
+  if [ "$needs" = - ]; then
+    [ -z "$(dpkg-deb -f "$deb" Depends)" ] || fault "$package, linked statically, declares dependencies"
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fault "$package is not for $arch"
+  else
+    dpkg-deb -f "$deb" Depends | grep -q -E "(^|, )$needs( |,|\$)" ||
+      fault "$package does not depend on $needs"
+  fi
   dpkg-deb -x "$deb" "$tmp/$package"
   handshake "$tmp/$package/usr/games/$binary" "$want"
-done <<'EOF'
-zelvan-engine engine64 libc6 1
-zelvan-engine zelvan libc6 0
-zelvan-engine32 engine32 libc6-i386 1
-EOF
+done <<<"$packages"
 
 if [ "$faults" -gt 0 ]; then
   echo "package check: FAILED ($faults faults)" >&2

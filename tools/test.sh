@@ -93,7 +93,7 @@ fi
 
 echo "== cross builds: Windows x64 and x86 (wine), Linux arm64 and armhf (qemu)"
 cross_packages=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
-                qemu-user)
+                qemu-user zip unzip)
 cross_missing=()
 for p in "${cross_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || cross_missing+=("$p")

@@ -11,3 +11,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
 set(ENGINE_TARGET_BITS 64 CACHE STRING "" FORCE)
 set(ENGINES_ONLY ON CACHE BOOL "" FORCE)
+# The Debian packages made by cpack (cmake/install.cmake).
+set(ENGINE_DEB_ARCHITECTURE arm64 CACHE STRING "" FORCE)

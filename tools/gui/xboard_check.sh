@@ -10,6 +10,8 @@
 #   GUI_CHECK_COLOR=white|black  the engine's colour (default white)
 #   GUI_CHECK_TC=SECONDS         each side's clock, sudden death (default 20)
 #   GUI_CHECK_SKILL=N            stockfish's Skill Level (default 3)
+#   GUI_CHECK_LAUNCHER=PROGRAM   started by polyglot with the engine as its argument (e.g. wine
+#                                for engine64.exe)
 #   GUI_CHECK_DIR=DIR            where the PGN, the logs and the screenshot go (default: a new
 #                                directory under /tmp)
 # Needs the Debian packages xvfb, xboard, polyglot, stockfish, imagemagick and python3. Exit
@@ -63,7 +65,12 @@ fi
 display=:$(head -n1 "$out/display")
 
 # The engine runs in $out, where the exact programs' searches create _TEST_DEEPENING.txt.
-mine="polyglot -noini -log true -lf $out/engine.log -ec $engine"
+# GUI_CHECK_LAUNCHER (e.g. wine) goes before the engine in polyglot's engine command.
+if [ -n "${GUI_CHECK_LAUNCHER:-}" ]; then
+  mine="polyglot -noini -log true -lf $out/engine.log -ec \"$GUI_CHECK_LAUNCHER $engine\""
+else
+  mine="polyglot -noini -log true -lf $out/engine.log -ec $engine"
+fi
 theirs="polyglot -noini -log true -lf $out/opponent.log -ec $(command -v stockfish)"
 if [ "$color" = white ]; then
   players=(-fcp "$mine" -fd "$out" -scp "$theirs" -sd "$out" -secondOptions "Skill Level=$skill")

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Makes the Windows zip from the cross builds of tools/cross.sh and checks it:
+#   build-cross/zelvan-engine-VERSION-windows.zip
+#     zelvan-engine-VERSION/engine64.exe   Windows x64
+#     zelvan-engine-VERSION/engine32.exe   Windows x86 (SSE2)
+#     zelvan-engine-VERSION/README.txt     README.md with CR LF line ends, for Notepad
+# The repository has no licence file; one named LICENSE*, COPYING* or LICENCE* at its top would
+# go into the zip as well. The check lists the zip, unpacks it and runs the handshake (uci,
+# isready, quit) of each program under wine. Exit status 0 when all holds, 1 otherwise.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+version=$(sed -n 's/^set(ENGINE_PACKAGE_VERSION "\([^"]*\)".*/\1/p' cmake/install.cmake)
+name=zelvan-engine-$version
+zip=$root/build-cross/$name-windows.zip
+tmp=$(mktemp -d /tmp/package-windows.XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$root/build-cross/wine-prefix}
+
+mkdir -p "$tmp/$name"
+cp build-cross/mingw-x86_64/engine64.exe build-cross/mingw-i686/engine32.exe "$tmp/$name/"
+sed 's/$/\r/' README.md > "$tmp/$name/README.txt"
+for licence in LICENSE* LICENCE* COPYING*; do
+  [ -e "$licence" ] && sed 's/$/\r/' "$licence" > "$tmp/$name/$(basename "$licence" .md).txt"
+done
+rm -f "$zip"
+(cd "$tmp" && zip -q -9 -r "$zip" "$name")
+echo "package windows: $zip"
+unzip -l "$zip"
+
+faults=0
+fault() { echo "package windows: FAULT: $*" >&2; faults=$((faults + 1)); }
+mkdir "$tmp/check"
+(cd "$tmp/check" && unzip -q "$zip")
+for file in engine64.exe engine32.exe README.txt; do
+  [ -s "$tmp/check/$name/$file" ] || fault "the zip lacks $name/$file"
+done
+for program in engine64.exe:/usr/lib/wine/wine64 engine32.exe:/usr/lib/wine/wine; do
+  exe=$tmp/check/$name/${program%%:*}
+  [ -s "$exe" ] || continue
+  # No DLL beside the C library of Windows itself: linked statically.
+  if objdump -p "$exe" | grep -i "DLL Name" | grep -v -i -E "KERNEL32|msvcrt|api-ms-win" >"$tmp/dlls"; then
+    fault "${program%%:*} needs other DLLs: $(tr '\n' ' ' <"$tmp/dlls")"
+  fi
+  status=0
+  out=$(printf 'uci\nisready\nquit\n' | (cd "$tmp" && timeout 60 "${program#*:}" "$exe")) || status=$?
+  grep -q -x uciok <<<"$out" || fault "${program%%:*}: no uciok line"
+  grep -q -x readyok <<<"$out" || fault "${program%%:*}: no readyok line"
+  [ "$status" = 1 ] || fault "${program%%:*}: exit status $status after quit, not 1"
+  echo "package windows: ${program%%:*}: $(grep -c -x -E 'uciok|readyok' <<<"$out") of 2 replies, exit status $status"
+done
+if [ "$faults" -gt 0 ]; then
+  echo "package windows: FAILED ($faults faults)" >&2
+  exit 1
+fi
+echo "package windows: passed"
