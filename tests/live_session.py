@@ -305,7 +305,12 @@ def too_long_line_ends_an_infinite_search(engine):
     # A line too long for the buffer fails the input: no later stop could be read.
     engine.send("uci\nposition startpos\ngo infinite\n")
     engine.wait_for_iteration(5)
-    engine.send("x" * 70000 + "\nstop\n")
+    # The engine takes the line's first 65534 bytes at once, fails the input, ends the search and
+    # exits at the end of input: it may be gone before the rest is written.
+    try:
+        engine.send("x" * 70000 + "\nstop\n")
+    except BrokenPipeError:
+        pass
     i = engine.wait_for_bestmove(timeout=30)
     expect_start_move(engine.text(i))
     expect(engine.wait_exit() == 0, "exit status is not 0 after the input failed")
