@@ -372,7 +372,8 @@ def split_line_during_a_movetime_search(engine):
         sent = engine.send("go movetime 1000\n")
         time.sleep(0.1)
         for piece in pieces:
-            last = engine.send(piece)
+            last = time.monotonic()  # before the write: the answer may come before send returns
+            engine.send(piece)
             time.sleep(0.3 / len(pieces))
         ready = engine.wait_for_nth(lambda line: line == "readyok", count, "readyok of a split isready")
         expect(engine.arrival(ready) >= last, "readyok before the line was whole")
@@ -394,7 +395,8 @@ def split_line_during_a_movetime_search(engine):
                % (engine.arrival(i) - sent))
         time.sleep(0.2)
         expect(engine.all_lines().count("readyok") == count - 1, "readyok before the line was whole")
-        last = engine.send(pieces[-1])
+        last = time.monotonic()
+        engine.send(pieces[-1])
         ready = engine.wait_for_nth(lambda line: line == "readyok", count, "readyok of the line completed later")
         expect(engine.arrival(ready) >= last, "readyok before the line was whole")
     expect(engine.finish() == 0, "exit status is not 0 at the end of input")
@@ -409,7 +411,8 @@ def split_stop_ends_an_infinite_search_when_whole(engine):
         used = processor_seconds(engine.proc.pid)
         for piece in pieces:
             expect(len(bestmoves(engine)) == count - 1, "bestmove before stop was whole")
-            last = engine.send(piece)
+            last = time.monotonic()  # before the write: the answer may come before send returns
+            engine.send(piece)
             time.sleep(0.6 / len(pieces))
         # The search went on while the line was in pieces (a poll that waited for the rest of the
         # line would have used no processor time).
