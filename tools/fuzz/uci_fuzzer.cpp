@@ -2,9 +2,9 @@
 // line goes through the engine's own command handling (run_command), after a "uci" of its own.
 //
 // What the harness changes, and why:
-// - Every input starts from the same state: a cleared board and search records, and rand()
-//   back at its start, so that the piece keys drawn by "uci" are those of a fresh process and a
-//   saved input replays the same way on its own.
+// - Every input starts from the same state: a cleared board and search records, and the keys'
+//   generator (hash/key_generator.h) back at its start, so that the piece keys drawn by "uci"
+//   are those of a fresh process and a saved input replays the same way on its own.
 // - "quit" ends the session (the engine would end the process there), and so does a line that
 //   the command loop could not read (longer than its buffer).
 // - "setoption" lines whose Hash value asks for more than a few megabytes are dropped: the
@@ -36,6 +36,7 @@
 #include "board/board.h"
 #include "hash/game_history.h"
 #include "hash/hash_table.h"
+#include "hash/key_generator.h"
 #include "hash/zobrist.h"
 #include "search/control.h"
 #include "search/ordering.h"
@@ -64,7 +65,7 @@ bool begins_with(const std::string& line, const char* text) { return line.compar
 int given_depth(const std::string& line) { return parse_go_line(line.c_str()).depth; }
 
 void reset_engine_state() {
-    std::srand(1);
+    key_generator = seeded_key_generator();
     clear_board(session.board);
     free_hash_table(hash_table);
     hash_table = HashTable{};
