@@ -378,8 +378,7 @@ void run_gui_command(GuiSettings& settings, const char* raw) {
 
 int gui_command_loop(GuiSettings& settings) {
     static char line[line_buffer_size];
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    prepare_standard_streams();
     set_up(settings);
     while (read_line(line, sizeof line)) {
         run_gui_command(settings, line);
