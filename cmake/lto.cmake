@@ -16,7 +16,7 @@ function(add_link_time_optimisation bits)
   # changes with unrelated code. 200 % inlines them all. The limit is taken from the compile
   # options, not the link options.
   target_compile_options(engine_core${bits} PRIVATE -flto=auto -ffat-lto-objects --param=inline-unit-growth=200)
-  if(bits EQUAL 64)
+  if(bits EQUAL 64 AND TARGET zelvan_protocol)
     target_compile_options(zelvan_protocol PRIVATE -flto=auto -ffat-lto-objects --param=inline-unit-growth=200)
   endif()
   foreach(target ${ARGN})
