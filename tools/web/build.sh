@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# tools/web/build.sh OUTDIR: builds the WebAssembly module with Debian's emscripten (in
+# build-web/, or WEB_BUILD_DIR) and writes the npm package folder into OUTDIR: package.json, the
+# CLI (bin/zelvan.js), the Worker script (zelvan.worker.js), the promise API (index.js and its
+# TypeScript declarations), the host code, the loader and the .wasm.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+out=${1:?usage: tools/web/build.sh OUTDIR}
+build=${WEB_BUILD_DIR:-$here/build-web}
+command -v emcmake >/dev/null || { echo "emscripten missing (apt-get install emscripten)" >&2; exit 1; }
+# Debian's emcc runs its JavaScript tools with the node on PATH; a node that is not Debian's does
+# not look in Debian's module folder, where emscripten's acorn is.
+export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+jobs=${JOBS:-4}
+emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release ${WEB_CMAKE_OPTIONS:-} >/dev/null
+cmake --build "$build" -j "$jobs" --target zelvan-engine
+mkdir -p "$out/bin"
+cp "$here/web/package.json" "$here/web/README.md" "$here/web/host.js" "$here/web/index.js" "$here/web/index.d.ts" \
+   "$here/web/zelvan.worker.js" "$out/"
+cp "$here/web/bin/zelvan.js" "$out/bin/"
+cp "$build/zelvan-engine.js" "$build/zelvan-engine.wasm" "$out/"
+cp "$here/LICENSE" "$out/" 2>/dev/null || true
+echo "package in $out: $(gzip -9c "$out/zelvan-engine.wasm" | wc -c) bytes of .wasm gzipped"
