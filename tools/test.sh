@@ -3,8 +3,9 @@
 # tests in a build with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), then a
 # short session of the UCI fuzz target (tools/fuzz/, clang and libFuzzer, in build-fuzz/), then
 # the install and package check, the three programs driven through a real UCI client library
-# (node-uci, tools/clients/), the GUI check, and the cross builds for Windows and Linux on ARM
-# with their tests under wine and qemu (tools/cross.sh).
+# (node-uci, tools/clients/), the GUI check, the cross builds for Windows and Linux on ARM with
+# their tests under wine and qemu (tools/cross.sh), and the WebAssembly build (tools/web/: the
+# sessions through its Node CLI, its npm package installed and used, the web page in Chromium).
 # On Debian, run as root, it first installs the packages that a fresh machine lacks.
 # FUZZ_SECONDS sets the length of the fuzz session (default 60).
 set -euo pipefail
@@ -113,3 +114,29 @@ else
   WARNINGS_AS_ERRORS=$werror JOBS=$jobs tools/cross.sh --test
   echo "== cross builds and tests took $(( $(date +%s) - cross_start )) s"
 fi
+
+echo "== WebAssembly: the module, the Node CLI, the npm package and the page in Chromium"
+web_packages=(emscripten chromium)
+web_missing=()
+for p in "${web_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || web_missing+=("$p")
+done
+if [ ${#web_missing[@]} -gt 0 ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "${web_missing[@]}"
+  web_missing=()
+fi
+if [ ${#web_missing[@]} -gt 0 ] || ! command -v npm >/dev/null; then
+  if [ "${CI:-}" = true ]; then
+    echo "== WebAssembly: missing in CI: ${web_missing[*]} npm" >&2
+    exit 1
+  fi
+  echo "== WebAssembly skipped: missing ${web_missing[*]} (apt-get install ${web_missing[*]} npm)"
+else
+  JOBS=$jobs tools/web/build.sh build-web/package
+  (cd web/page && npm ci --no-audit --no-fund --loglevel=error)
+  tools/web/page.sh build-web/package build-web/page
+  (cd tools/web/browser && npm ci --no-audit --no-fund --loglevel=error)
+  tools/web/check.sh build-web/package
+  node tools/web/browser/check.js build-web/page build-web/page-screenshot.png
+fi
+
