@@ -6,11 +6,16 @@ list(REMOVE_ITEM WEB_SOURCES src/io/line_input.cpp)
 list(APPEND WEB_SOURCES src/io/line_input_emscripten.cpp)
 
 # -msimd128: WebAssembly's 128-bit vector instructions, which every current browser and Node
-# since 16 run. WEB_SIMD=OFF builds without them.
+# since 16 run (bench 1 % faster in Node). -flto: the search inlines across files, as the native
+# engines' link-time optimisation does (bench 6 % faster, the .wasm 11 KB larger).
 option(WEB_SIMD "WebAssembly SIMD (-msimd128)" ON)
 set(WEB_OPTIONS -O3)
 if(WEB_SIMD)
   list(APPEND WEB_OPTIONS -msimd128)
+endif()
+option(WEB_LTO "Link-time optimisation of the WebAssembly build (-flto)" ON)
+if(WEB_LTO)
+  list(APPEND WEB_OPTIONS -flto)
 endif()
 
 add_library(web_core STATIC ${WEB_SOURCES})
