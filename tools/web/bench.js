@@ -1,5 +1,5 @@
 // The bench through the WebAssembly module in Node: node tools/web/bench.js PACKAGE_DIR [DEPTH]
-// Searches the positions of tools/bench.cpp, each after ucinewgame, to DEPTH (9) with engine64's
+// Searches the bench's positions (as tools/bench.cpp has them), each after ucinewgame, to DEPTH (9) with engine64's
 // protocol, one search at a time, and prints the sum of the iteration lines' node counts (the
 // search's signature, as build/bench prints it), the time from each go to its bestmove, summed,
 // and the speed, in build/bench's format.
@@ -11,9 +11,13 @@ const depth = parseInt(process.argv[3] || '9', 10)
 const { runEngine } = require(path.join(pkg, 'host.js'))
 const createModule = require(path.join(pkg, 'zelvan-engine.js'))
 
-const source = fs.readFileSync(path.join(__dirname, '..', 'bench.cpp'), 'utf8')
-const list = source.slice(source.indexOf('positions[] = {'), source.indexOf('};', source.indexOf('positions[] = {')))
-const positions = [...list.matchAll(/"([^"]+)"/g)].map(m => m[1])
+// The list is the first array of FEN strings in the bench's source (or the header it moved to).
+const repo = path.join(__dirname, '..', '..')
+const sourceFile = ['src/uci/bench_positions.h', 'tools/bench.cpp'].map(f => path.join(repo, f)).find(f => fs.existsSync(f))
+const source = fs.readFileSync(sourceFile, 'utf8')
+const FEN = /^[1-8pnbrqkPNBRQK]+(\/[1-8pnbrqkPNBRQK]+){7} [wb] [-KQkq]+ [-a-h1-8]+ \d+ \d+$/
+const positions = [...source.matchAll(/"([^"]+)"/g)].map(m => m[1]).filter(f => FEN.test(f))
+if (positions.length === 0) throw new Error(`no bench positions in ${sourceFile}`)
 
 let onLine = () => {}
 let text = ''
