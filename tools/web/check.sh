@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # tools/web/check.sh PACKAGE_DIR: checks the npm package folder that tools/web/build.sh wrote.
-#  1. every session of tests/sessions through the Node CLI with --exact, byte for byte;
+#  1. every session of tests/sessions through the Node CLI with --exact, byte for byte, then the
+#     same CLI through live_session.py (input sent with pauses through pipes while it searches)
+#     and robustness.py (malformed and extreme input);
 #  2. npm pack, and the tarball installed into an empty folder: its CLI driven through the real
 #     UCI client library node-uci (tools/clients/node-uci, installed by tools/test.sh), its
 #     promise API through tools/web/check_api.js;
@@ -24,6 +26,8 @@ if [ "$keys_from_libc" = 1 ]; then
 else
   python3 "$here/tests/run_sessions.py" "$work/zelvan-exact" "$here/tests/sessions"
 fi
+python3 "$here/tests/live_session.py" "$work/zelvan-exact"
+python3 "$here/tests/robustness.py" "$work/zelvan-exact"
 
 echo "== web: the package tarball, installed into an empty folder"
 (cd "$work" && npm pack "$pkg" --silent > pack.txt)
