@@ -6,7 +6,8 @@
 //   engine.send('go depth 10')
 //   await engine.ready()                          // 'isready' answered with 'readyok'
 // In Node the engine runs in a worker thread, in a browser in a Web Worker (zelvan.worker.js,
-// found beside the page unless options.workerUrl says where).
+// found beside the page unless options.workerUrl says where). Loaded with a script tag in a page
+// (without a bundler), it defines the global zelvan.createEngine.
 'use strict'
 
 const inNode = typeof process === 'object' && process.versions != null && process.versions.node != null &&
@@ -104,4 +105,5 @@ function createEngine (options) {
   return handshake.then(() => engine)
 }
 
-module.exports = { createEngine }
+if (typeof module === 'object' && module.exports) module.exports = { createEngine }
+else globalThis.zelvan = { createEngine }

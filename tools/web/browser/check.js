@@ -166,6 +166,22 @@ async function main () {
     if (!/Invalid FEN/.test(message)) throw new Error(`no message for a bad FEN: "${message}"`)
     if (await page.evaluate(() => window.zelvanPage.fen()) !== before) throw new Error('a bad FEN changed the game')
     console.log(`ok: bad FEN refused: ${message}`)
+
+    // The promise API in the page (index.js by a script tag), beside the page's own engine.
+    await page.addScriptTag({ url: 'index.js' })
+    const api = await page.evaluate(async () => {
+      const engine = await window.zelvan.createEngine({ exact: true })
+      const lines = []
+      engine.onLine(line => lines.push(line))
+      engine.send('position startpos')
+      engine.send('go depth 6')
+      const best = await engine.waitFor('bestmove')
+      await engine.ready()
+      engine.terminate()
+      return { best, iterations: lines.filter(l => l.startsWith('info  nps ')).length }
+    })
+    if (!/^bestmove [a-h][1-8][a-h][1-8]$/.test(api.best) || api.iterations !== 6) throw new Error(`promise API: ${JSON.stringify(api)}`)
+    console.log(`ok: the promise API in the page: ${api.best} after ${api.iterations} iterations`)
     await page.close()
   } finally {
     await browser.close()
