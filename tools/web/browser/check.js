@@ -1,7 +1,7 @@
 // The web page in a real browser: Debian's Chromium, headless, driven through puppeteer-core.
 // usage: node check.js PAGE_DIR [SCREENSHOT.png]
 // Serves PAGE_DIR on 127.0.0.1 (a plain static server, without cross-origin isolation), loads the
-// page and checks: the engine's first uciok; a game of at least 10 engine moves against random
+// page and checks: the engine's first uciok (within 2 s); a game of at least 10 engine moves against random
 // legal moves (the first one made with the mouse on the board), every engine move legal for
 // chess.js; an analysis that shows lines within 2 s and prints bestmove within 200 ms of Stop; a
 // FEN set and a bad FEN refused with a message; and no console error anywhere.
@@ -68,6 +68,9 @@ async function main () {
     await page.goto(url, { waitUntil: 'load' })
     await page.waitForFunction(() => window.zelvanPage && window.zelvanPage.uciokMs !== null, { timeout: 10000 })
     report.uciokMs = await page.evaluate(() => window.zelvanPage.uciokMs)
+    // 1 s is the aim on a developer's machine; twice that on a loaded CI machine still fails a
+    // regression (a loader that compiles the .wasm twice, a blocking fetch).
+    if (report.uciokMs > 2000) throw new Error(`first uciok ${report.uciokMs} ms after the page's start`)
     console.log(`ok: first uciok ${report.uciokMs} ms after the page's start`)
     await page.waitForFunction(() => document.getElementById('engine-status').textContent === 'engine ready', { timeout: 10000 })
 
