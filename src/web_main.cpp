@@ -1,6 +1,7 @@
 // The WebAssembly module's entry. The host (the package's JavaScript) calls zelvan_main once,
 // asynchronously, after it has set up the input queue; the returned promise settles with the
-// status that a native run would exit with. exact != 0 asks for engine64's protocol.
+// status that a native run would exit with. exact != 0 asks for engine64's protocol; the default
+// is engine64's too until the GUI protocol's command loop is part of this build.
 #include <emscripten.h>
 
 #include "search/time.h"
