@@ -29,7 +29,10 @@ target_compile_options(web_core PRIVATE ${ENGINE_WARNINGS} -Wno-sign-conversion 
 # through a function pointer leads to them, so those calls are left uninstrumented. The table of
 # the largest hash (1024 MB) fits under the 2 GB limit. The files the engine writes go to the
 # module's memory, or in Node to a real folder mounted as its working directory (NODEFS).
-add_executable(zelvan-engine src/web_main.cpp)
+# zelvan's program (its arguments: bench, --version, --help) is built in with its main renamed,
+# so that the module's entry can hand it the CLI's arguments.
+add_executable(zelvan-engine src/web_main.cpp src/zelvan.cpp ${ZELVAN_SOURCES})
+set_source_files_properties(src/zelvan.cpp PROPERTIES COMPILE_DEFINITIONS main=zelvan_program_main)
 target_link_libraries(zelvan-engine PRIVATE web_core)
 target_compile_options(zelvan-engine PRIVATE ${ENGINE_WARNINGS} -Wno-sign-conversion ${WEB_OPTIONS})
 set(WEB_LINK_OPTIONS ${WEB_OPTIONS}

@@ -6,7 +6,9 @@ ponderhit and stop, infinite never answering by itself, Move Overhead in the tim
 currmove lines only after the first second and no empty lines, the depth-0 forms, bestmove with
 its ponder move, d, perft, the command-line arguments and the exit status.
 
-usage: zelvan_features.py ZELVAN BENCH
+usage: zelvan_features.py ZELVAN BENCH [TEST...]
+The environment's ZELVAN_HASH_MOST is the Hash maximum the program offers where it is not 131072
+(2047 on a build with 32-bit pointers, such as the WebAssembly one).
 """
 import os
 import re
@@ -17,6 +19,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from uci_engine import Engine, Failure, zelvan_info  # noqa: E402
 
+HASH_MOST = int(os.environ.get("ZELVAN_HASH_MOST", "131072"))
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
 MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1"
@@ -67,7 +70,7 @@ def test_uci_reply():
     lines = [t for _, t in e.collect(r"^uciok$")]
     check(re.match(r"^id name Zelvan \d+\.\d+\.\d+$", lines[0]), f"id name: {lines[0]}")
     options = [l for l in lines if l.startswith("option ")]
-    want = ["option name Hash type spin default 16 min 1 max 131072",
+    want = [f"option name Hash type spin default 16 min 1 max {HASH_MOST}",
             "option name Clear Hash type button",
             "option name MultiPV type spin default 1 min 1 max 64",
             "option name Ponder type check default false",
@@ -80,8 +83,8 @@ SETOPTION_CASES = [
     # command, the info string expected (None: no reply)
     ("setoption name Hash value 32", None),
     ("setoption name hash value 8", None),
-    ("setoption name Hash value 0", "info string Hash 0 is outside 1..131072, set to 1"),
-    ("setoption name Hash value 99999999", "info string Hash 99999999 is outside 1..131072, set to 131072"),
+    ("setoption name Hash value 0", f"info string Hash 0 is outside 1..{HASH_MOST}, set to 1"),
+    ("setoption name Hash value 99999999", f"info string Hash 99999999 is outside 1..{HASH_MOST}, set to {HASH_MOST}"),
     ("setoption name MultiPV value 65", "info string MultiPV 65 is outside 1..64, set to 64"),
     ("setoption name MultiPV value x", "info string option MultiPV needs a whole number between 1 and 64"),
     ("setoption name Move Overhead value -1", "info string Move Overhead -1 is outside 0..5000, set to 0"),

@@ -75,6 +75,7 @@
   // Starts the engine. options:
   //   createModule  the loader's factory (createZelvanModule)
   //   exact         engine64's protocol instead of zelvan's
+  //   args          zelvan's command-line arguments (bench 8, --version); none: UCI
   //   wasmBinary    the .wasm's bytes (Node); without it the loader fetches the .wasm beside itself
   //   directory     Node: the real folder that is the engine's working directory (where it writes
   //                 its files); without it they stay in the module's memory
@@ -121,7 +122,8 @@
       }]
     }
     options.createModule(moduleOptions).then(
-      module => module.ccall('zelvan_main', 'number', ['number'], [options.exact ? 1 : 0], { async: true }),
+      module => module.ccall('zelvan_main', 'number', ['number', 'string'],
+        [options.exact ? 1 : 0, (options.args || []).join('\n')], { async: true }),
       error => {
         options.onError('cannot load the engine: ' + error)
         return 1

@@ -2,7 +2,9 @@
 # tools/web/check.sh PACKAGE_DIR: checks the npm package folder that tools/web/build.sh wrote.
 #  1. every session of tests/sessions through the Node CLI with --exact, byte for byte, then the
 #     same CLI through live_session.py (input sent with pauses through pipes while it searches)
-#     and robustness.py (malformed and extreme input);
+#     and robustness.py (malformed and extreme input); the CLI without --exact (zelvan) through
+#     zelvan's tests: the same searches as the native engine64 (NATIVE_BUILD, default build/)
+#     and its protocol feature by feature;
 #  2. npm pack, and the tarball installed into an empty folder: its CLI driven through the real
 #     UCI client library node-uci (tools/clients/node-uci, installed by tools/test.sh), its
 #     promise API through tools/web/check_api.js;
@@ -28,6 +30,19 @@ else
 fi
 python3 "$here/tests/live_session.py" "$work/zelvan-exact"
 python3 "$here/tests/robustness.py" "$work/zelvan-exact"
+
+echo "== web: zelvan's tests through the Node CLI"
+native=${NATIVE_BUILD:-$here/build}
+printf '#!/bin/sh\nexec node "%s/bin/zelvan.js" "$@"\n' "$pkg" > "$work/zelvan"
+chmod +x "$work/zelvan"
+if [ "$keys_from_libc" = 1 ]; then
+  echo "== web: zelvan's comparisons skipped: the piece keys still come from the C library's rand()"
+else
+  python3 "$here/tests/zelvan_matches_engine64.py" "$native/engine64" "$work/zelvan" "$here/tests/sessions" \
+    "$here/src/uci/bench_positions.h"
+  # A WebAssembly module has 32-bit pointers: the table's maximum is the 32-bit builds' one.
+  ZELVAN_HASH_MOST=2047 python3 "$here/tests/zelvan_features.py" "$work/zelvan" "$native/bench"
+fi
 
 echo "== web: the package tarball, installed into an empty folder"
 (cd "$work" && npm pack "$pkg" --silent > pack.txt)

@@ -1,6 +1,7 @@
 #!/usr/bin/env node
-// The engine on standard input and output, as the native program runs: node zelvan.js [--exact]
-// (--exact: engine64's protocol). Its exit status is the engine's.
+// The engine on standard input and output, as the native programs run: node zelvan.js [ARGS]
+// is zelvan (ARGS: bench [DEPTH], --version, --help; none: UCI), node zelvan.js --exact is
+// engine64 (which takes no arguments). Its exit status is the engine's.
 'use strict'
 const fs = require('fs')
 const path = require('path')
@@ -8,11 +9,7 @@ const { runEngine } = require('../host.js')
 const createModule = require('../zelvan-engine.js')
 
 const args = process.argv.slice(2)
-const unknown = args.filter(a => a !== '--exact')
-if (unknown.length > 0) {
-  process.stderr.write(`usage: zelvan [--exact]\n`)
-  process.exit(2)
-}
+const exact = args.includes('--exact')
 
 // Written at once and in whole: process.stdout may hold a write back until a later turn, and the
 // engine's quit ends the process within its call.
@@ -31,7 +28,8 @@ function writeAll (bytes) {
 
 const engine = runEngine({
   createModule,
-  exact: args.includes('--exact'),
+  exact,
+  args: exact ? [] : args,
   // The loader would fetch() the .wasm by its path, which Node's fetch does not take.
   wasmBinary: fs.readFileSync(path.join(__dirname, '..', 'zelvan-engine.wasm')),
   directory: process.cwd(),
