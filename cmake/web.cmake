@@ -1,9 +1,7 @@
 # The WebAssembly build (emcmake cmake, Debian's emscripten): one module that holds the engine,
-# with the input read from a queue that the JavaScript host fills (src/io/line_input_emscripten.cpp),
+# with the input read from a queue that the JavaScript host fills (src/io/platform_emscripten.cpp),
 # and the bench for Node. tools/web/build.sh runs it and assembles the npm package.
 set(WEB_SOURCES ${ENGINE_SOURCES})
-list(REMOVE_ITEM WEB_SOURCES src/io/line_input.cpp)
-list(APPEND WEB_SOURCES src/io/line_input_emscripten.cpp)
 
 # -msimd128: WebAssembly's 128-bit vector instructions, which every current browser and Node
 # since 16 run (bench 1 % faster in Node). -flto: the search inlines across files, as the native
@@ -58,7 +56,7 @@ target_link_options(bench-web PRIVATE ${BENCH_WEB_LINK_OPTIONS} -sASYNCIFY=1 -sA
   -sASYNCIFY_STACK_SIZE=65536 --pre-js ${PROJECT_SOURCE_DIR}/tools/web/bench_host.js)
 
 set(BENCH_SOURCES ${ENGINE_SOURCES})
-list(REMOVE_ITEM BENCH_SOURCES src/io/line_input.cpp)
+list(REMOVE_ITEM BENCH_SOURCES src/io/platform_emscripten.cpp)
 add_executable(bench-web-noyield tools/bench.cpp tools/web/no_input.cpp ${BENCH_SOURCES})
 target_include_directories(bench-web-noyield PRIVATE src)
 target_compile_options(bench-web-noyield PRIVATE ${WEB_OPTIONS})

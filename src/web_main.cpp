@@ -8,17 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "search/time.h"
 #include "uci/command_loop.h"
 
 // zelvan's main (src/zelvan.cpp, renamed for this build).
 int zelvan_program_main(int argc, char** argv);
 
 extern "C" EMSCRIPTEN_KEEPALIVE int zelvan_main(int exact, const char* arguments) {
-    // A JavaScript host has no processor-time clock (the C library's reports an error): the
-    // iteration time limit runs on the monotonic wall clock, which is what the search gets
-    // anyway in a single-threaded host.
-    processor_time_source = wall_time_source;
     if (exact) return command_loop();
     static std::vector<std::string> words{"zelvan"};
     for (const char* p = arguments; p && *p;) {

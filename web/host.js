@@ -1,7 +1,7 @@
 // Runs the engine's WebAssembly module in a JavaScript host: Node's main thread (the CLI), a
 // Node worker thread or a browser's Web Worker (zelvan.worker.js). Input arrives as messages: the
 // host keeps their bytes in a queue, which the module's line reader takes from (src/io/
-// line_input_emscripten.cpp); the module's standard output comes back as whole lines.
+// platform_emscripten.cpp); the module's standard output comes back as whole lines.
 //
 // Loaded with require() in Node and with importScripts() in a Web Worker (as the global zelvanHost).
 (function (root, factory) {
@@ -47,22 +47,29 @@
         ended = true
         woken()
       },
-      // The next byte, -1 when there is none yet, -2 when the input has ended.
-      byte () {
-        while (chunks.length > 0) {
-          const chunk = chunks[0]
-          if (offset < chunk.length) return chunk[offset++]
-          chunks.shift()
-          offset = 0
-        }
-        return ended ? -2 : -1
-      },
       ready () {
         while (chunks.length > 0 && offset >= chunks[0].length) {
           chunks.shift()
           offset = 0
         }
         return chunks.length > 0 || ended
+      },
+      // Copies at most size bytes into heap at pointer: the number copied, 0 when there is none
+      // yet, -1 when the input has ended.
+      take (heap, pointer, size) {
+        let copied = 0
+        while (copied < size && chunks.length > 0) {
+          const chunk = chunks[0]
+          const n = Math.min(size - copied, chunk.length - offset)
+          heap.set(chunk.subarray(offset, offset + n), pointer + copied)
+          copied += n
+          offset += n
+          if (offset >= chunk.length) {
+            chunks.shift()
+            offset = 0
+          }
+        }
+        return copied > 0 ? copied : ended ? -1 : 0
       },
       wait () {
         if (chunks.length > 0 || ended) return Promise.resolve()

@@ -2,8 +2,8 @@
 // terminal nobody types on, so that every poll of the search yields to Node's event loop as it
 // does in the engine module.
 Module.zelvanInput = {
-  byte: () => -1,
   ready: () => false,
+  take: () => 0,
   wait: () => new Promise(() => {}),
   yieldTurn: () => new Promise(resolve => setImmediate(resolve))
 }

@@ -16,18 +16,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "== web: sessions through the Node CLI (--exact)"
-# The piece keys are drawn from the C library's rand() until the engine has its own generator, and
-# emscripten's C library gives other numbers than glibc's: then only a few sessions can match.
-keys_from_libc=0
-grep -q 'std::rand()' "$here/src/hash/zobrist.cpp" && keys_from_libc=1
 printf '#!/bin/sh\nexec node "%s/bin/zelvan.js" --exact\n' "$pkg" > "$work/zelvan-exact"
 chmod +x "$work/zelvan-exact"
-if [ "$keys_from_libc" = 1 ]; then
-  echo "== web: sessions skipped: the piece keys still come from the C library's rand()"
-  python3 "$here/tests/run_sessions.py" "$work/zelvan-exact" "$here/tests/sessions" 01_handshake_unknown 12_setoption_before_uci
-else
-  python3 "$here/tests/run_sessions.py" "$work/zelvan-exact" "$here/tests/sessions"
-fi
+python3 "$here/tests/run_sessions.py" "$work/zelvan-exact" "$here/tests/sessions"
 python3 "$here/tests/live_session.py" "$work/zelvan-exact"
 python3 "$here/tests/robustness.py" "$work/zelvan-exact"
 
@@ -35,14 +26,10 @@ echo "== web: zelvan's tests through the Node CLI"
 native=${NATIVE_BUILD:-$here/build}
 printf '#!/bin/sh\nexec node "%s/bin/zelvan.js" "$@"\n' "$pkg" > "$work/zelvan"
 chmod +x "$work/zelvan"
-if [ "$keys_from_libc" = 1 ]; then
-  echo "== web: zelvan's comparisons skipped: the piece keys still come from the C library's rand()"
-else
-  python3 "$here/tests/zelvan_matches_engine64.py" "$native/engine64" "$work/zelvan" "$here/tests/sessions" \
-    "$here/src/uci/bench_positions.h"
-  # A WebAssembly module has 32-bit pointers: the table's maximum is the 32-bit builds' one.
-  ZELVAN_HASH_MOST=2047 python3 "$here/tests/zelvan_features.py" "$work/zelvan" "$native/bench"
-fi
+python3 "$here/tests/zelvan_matches_engine64.py" "$native/engine64" "$work/zelvan" "$here/tests/sessions" \
+  "$here/src/uci/bench_positions.h"
+# A WebAssembly module has 32-bit pointers: the table's maximum is the 32-bit builds' one.
+ZELVAN_HASH_MOST=2047 python3 "$here/tests/zelvan_features.py" "$work/zelvan" "$native/bench"
 
 echo "== web: the package tarball, installed into an empty folder"
 (cd "$work" && npm pack "$pkg" --silent > pack.txt)
