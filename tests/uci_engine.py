@@ -37,9 +37,12 @@ class Engine:
             self.changed.notify_all()
 
     def send(self, text):
+        """Writes one line; returns the time just before the write, so that a reply can never
+        seem to come before its command."""
+        sent = time.monotonic()
         self.proc.stdin.write((text + "\n").encode())
         self.proc.stdin.flush()
-        return time.monotonic()
+        return sent
 
     def collect(self, pattern, timeout=60):
         """The lines from the last collected one up to and with the first that matches pattern."""

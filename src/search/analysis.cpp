@@ -218,15 +218,16 @@ void restrict_root_moves(MoveList& list, const AnalysisRequest& request) {
     list.capture_count = static_cast<uint8_t>(kept_captures);
 }
 
-// Move Overhead: the deadline and the budget of a clock search come nearer by it (never nearer
-// than a millisecond after go), and so does a movetime.
-void take_overhead(SearchState& state, AnalysisRun& run, int64_t from) {
+// Move Overhead: the deadline comes nearer by it (never nearer than a millisecond after go), and
+// so does the budget of a clock search. A movetime's budget has it taken off before the budget
+// is made (apply_clock), so it is not taken off twice.
+void take_overhead(SearchState& state, AnalysisRun& run, int64_t from, bool from_budget) {
     const int64_t overhead = int64_t{run.settings->move_overhead_ms} * 1000;
     if (state.control.deadline != no_deadline) {
         const int64_t earliest = from + 1000;
         state.control.deadline = state.control.deadline - overhead < earliest ? earliest : state.control.deadline - overhead;
     }
-    if (run.budget.seconds != no_budget) {
+    if (from_budget && run.budget.seconds != no_budget) {
         const double seconds = run.budget.seconds - static_cast<double>(overhead) / 1e6;
         run.budget.seconds = seconds < 0.001 ? 0.001 : seconds;
         state.control.time_limit = iteration_cutoff_budgets * run.budget.seconds;
@@ -238,12 +239,20 @@ void apply_clock(SearchState& state, AnalysisRun& run, int64_t from) {
     SearchLimits limits = run.request.limits;
     limits.read_at = from;
     if (run.request.infinite || run.pondering) limits.infinite = true;
-    run.budget = compute_time_budget(limits, run.side, game_history.game_key_count);
+    // A movetime is the time the move may take as the GUI counts it: its budget is the one of the
+    // movetime less the overhead (at least a millisecond), as a movetime of that length gives it.
+    SearchLimits budget_limits = limits;
+    const bool movetime_given = limits.movetime > 0;
+    if (movetime_given) {
+        const double left = limits.movetime - run.settings->move_overhead_ms / 1000.0;
+        budget_limits.movetime = left < 0.001 ? 0.001 : left;
+    }
+    run.budget = compute_time_budget(budget_limits, run.side, game_history.game_key_count);
     if (run.budget.max_depth < 1) run.budget.max_depth = 1;  // every go searches at least one ply
     state.control.time_limit = iteration_cutoff_budgets * run.budget.seconds;
     const int64_t allowance = search_allowance(limits, run.side);
     state.control.deadline = allowance == no_deadline ? no_deadline : from + allowance;
-    take_overhead(state, run, from);
+    take_overhead(state, run, from, !movetime_given);
 }
 
 bool mate_limit_reached(const AnalysisRun& run, int32_t score) {
