@@ -28,13 +28,12 @@ foreach(bits ${ENGINE_BITS})
   list(APPEND engine_programs engine${bits})
   install(TARGETS engine${bits} RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT engine${bits})
 endforeach()
-# One package per exact program; zelvan, built from the 64-bit library, goes into engine64's.
+# One package per exact program; zelvan goes into the package of the engine whose library it is
+# built from: engine64's, or engine32's in a cross build for armhf.
 set(engine_components ${engine_programs})
-# (A cross build for ARM makes no zelvan.)
-if(TARGET zelvan)
-  list(APPEND engine_programs zelvan)
-  install(TARGETS zelvan RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT engine64)
-endif()
+set(zelvan_component engine${ZELVAN_BITS})
+list(APPEND engine_programs zelvan)
+install(TARGETS zelvan RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT ${zelvan_component})
 
 # The manual page, compressed as Debian keeps manual pages; each package carries it under its
 # program's name, so that `man engine32` works without the other package.
@@ -44,7 +43,7 @@ set(engine_man_pages)
 foreach(name ${engine_programs})
   set(component ${name})
   if(name STREQUAL "zelvan")
-    set(component engine64)
+    set(component ${zelvan_component})
   endif()
   add_custom_command(
     OUTPUT "${engine_man_dir}/${name}.6.gz"
@@ -103,11 +102,13 @@ if(ENGINE_DEB_ARCHITECTURE STREQUAL "arm64")
       "A single-threaded alpha-beta chess engine over bitboards. It speaks the\n"
       "Universal Chess Interface and plays in xboard (through polyglot),\n"
       "gnome-chess, PyChess, Scid and match managers. This package holds\n"
-      "engine64, the 64-bit ARM build, linked statically.")
+      "engine64, the 64-bit ARM build, and zelvan, the same engine with the\n"
+      "options and info lines GUIs expect, both linked statically.")
 elseif(ENGINE_DEB_ARCHITECTURE STREQUAL "armhf")
   string(CONCAT CPACK_COMPONENT_ENGINE32_DESCRIPTION
       "UCI chess engine (armhf build)\n"
       "engine32, the 32-bit ARM build of the engine in zelvan-engine: it plays\n"
-      "the same moves with the same scores and node counts. Linked statically.")
+      "the same moves with the same scores and node counts, and zelvan, the\n"
+      "same engine with the options and info lines GUIs expect. Linked statically.")
 endif()
 include(CPack)

@@ -16,8 +16,12 @@ function(add_link_time_optimisation bits)
   # changes with unrelated code. 200 % inlines them all. The limit is taken from the compile
   # options, not the link options.
   target_compile_options(engine_core${bits} PRIVATE -flto=auto -ffat-lto-objects --param=inline-unit-growth=200)
-  if(bits EQUAL 64 AND TARGET zelvan_protocol)
+  # zelvan's own sources too, its main with them: MinGW's stdio.h defines printf inline in each
+  # file, and the copy of an object compiled for the link-time optimiser clashes at the link with
+  # that of an ordinary object (Windows x86).
+  if(bits EQUAL ZELVAN_BITS)
     target_compile_options(zelvan_protocol PRIVATE -flto=auto -ffat-lto-objects --param=inline-unit-growth=200)
+    target_compile_options(zelvan PRIVATE -flto=auto -ffat-lto-objects --param=inline-unit-growth=200)
   endif()
   foreach(target ${ARGN})
     target_link_options(${target} PRIVATE -flto=auto)
