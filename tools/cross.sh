@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the engines for the other platforms with the toolchain files of cmake/toolchains/, each
 # into build-cross/<target>/, and with --test runs their tests under emulation:
-#   mingw-x86_64         Windows x64   engine64.exe   (wine64)
-#   mingw-i686           Windows x86   engine32.exe   (wine32)
-#   aarch64-linux-gnu    Linux arm64   engine64       (qemu-aarch64)
-#   arm-linux-gnueabihf  Linux armhf   engine32       (qemu-arm)
-# Each target directory gets a script run-engine that starts its engine through the emulator
-# (every tool that takes an engine path takes it). The tests: the unit tests (ARM), every session
-# of tests/sessions compared with the Linux x86-64 build's transcript (REFERENCE, default
-# build/engine64; tests/cross_sessions.py), and the live sessions through a real pipe
+#   mingw-x86_64         Windows x64   engine64.exe zelvan.exe  (wine64)
+#   mingw-i686           Windows x86   engine32.exe zelvan.exe  (wine32)
+#   aarch64-linux-gnu    Linux arm64   engine64 zelvan          (qemu-aarch64)
+#   arm-linux-gnueabihf  Linux armhf   engine32 zelvan          (qemu-arm)
+# Each target directory gets scripts run-engine and run-zelvan that start its programs through
+# the emulator (every tool that takes an engine path takes them). The tests: the unit tests (ARM),
+# every session of tests/sessions compared with the Linux x86-64 build's transcript (REFERENCE,
+# default build/engine64; tests/cross_sessions.py), zelvan's answers to a round of its commands
+# compared with those of the Linux x86-64 zelvan (ZELVAN_REFERENCE, default build/zelvan;
+# tests/zelvan_cross.py), and the live sessions through a real pipe
 # (tests/live_session.py: stop written after a delay during go infinite, lines in pieces), and
 # for engine64.exe one game in xboard through polyglot (tools/gui/xboard_check.sh); then the
 # packages: the Debian packages of arm64 and armhf (tools/package_check.sh) and the Windows zip
@@ -25,6 +27,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(mingw-x86_64 mingw-i686 aarch64-linux-gnu arm-linux-gnueabihf)
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 reference=${REFERENCE:-build/engine64}
+zelvan_reference=${ZELVAN_REFERENCE:-build/zelvan}
 export WINEDEBUG=-all
 # wine keeps its prefix (a Windows directory tree) here; the first start makes it.
 export WINEPREFIX=${WINEPREFIX:-$root/build-cross/wine-prefix}
@@ -51,8 +54,11 @@ for target in "${targets[@]}"; do
         ${WARNINGS_AS_ERRORS:+-DWARNINGS_AS_ERRORS=$WARNINGS_AS_ERRORS} > "$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; exit 1; }
   cmake --build "$dir" -j "$jobs"
+  zelvan=zelvan
+  case $target in mingw-*) zelvan=zelvan.exe ;; esac
   printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$emulator" "$dir/$engine" > "$dir/run-engine"
-  chmod +x "$dir/run-engine"
+  printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$emulator" "$dir/$zelvan" > "$dir/run-zelvan"
+  chmod +x "$dir/run-engine" "$dir/run-zelvan"
   $run_tests || continue
 
   echo "== cross tests: $target"
@@ -68,6 +74,7 @@ for target in "${targets[@]}"; do
   fi
   python3 tests/cross_sessions.py "$reference" "$dir/run-engine" tests/sessions "${crlf[@]}" "${left_out[@]}" || status=1
   python3 tests/live_session.py "${crlf[@]}" "$dir/run-engine" || status=1
+  python3 tests/zelvan_cross.py "$zelvan_reference" "$dir/run-zelvan" "${crlf[@]}" || status=1
   # The Debian package of an ARM target, checked as the host's packages are.
   case $target in *-linux-*) PACKAGE_CHECK_EMULATOR=$emulator tools/package_check.sh "$dir" || status=1 ;; esac
   # One real game in xboard through polyglot, which starts the engine as "wine engine64.exe".
