@@ -7,8 +7,9 @@
 #     page (dpkg-deb -c), declares the C runtime it links against (dpkg-deb -f), and the binary
 #     unpacked from it (dpkg-deb -x) passes the same handshake.
 # A cross build for Linux on ARM (tools/cross.sh: ENGINE_DEB_ARCHITECTURE in its cache) has one
-# engine, linked statically: its package must carry that architecture and no dependency, and
-# its binary runs through PACKAGE_CHECK_EMULATOR (qemu-aarch64, qemu-arm).
+# engine and zelvan, both in the engine's package and linked statically: the package must carry
+# that architecture and no dependency, and its binaries run through PACKAGE_CHECK_EMULATOR
+# (qemu-aarch64, qemu-arm).
 # Nothing is installed on the system. Exit status 0 when all holds, 1 otherwise, 77 when the
 # installation passed but dpkg-deb or dpkg-shlibdeps (Debian package dpkg-dev) is missing.
 set -euo pipefail
@@ -31,8 +32,9 @@ else
   for bits in $(cache_value ENGINE_TARGET_BITS | tr ';' ' '); do
     names+=("engine$bits")
     [ "$bits" = 64 ] && package=zelvan-engine || package=zelvan-engine32
-    packages+="$package engine$bits - 1"$'\n'
+    packages+="$package engine$bits - 1"$'\n'"$package zelvan - 0"$'\n'
   done
+  names+=(zelvan)
 fi
 
 # The handshake of one binary: the two replies as whole lines, the exit status after quit (1 for

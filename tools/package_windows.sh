@@ -3,10 +3,12 @@
 #   build-cross/zelvan-engine-VERSION-windows.zip
 #     zelvan-engine-VERSION/engine64.exe   Windows x64
 #     zelvan-engine-VERSION/engine32.exe   Windows x86 (SSE2)
+#     zelvan-engine-VERSION/zelvan.exe     Windows x64: the engine with the protocol GUIs expect
 #     zelvan-engine-VERSION/README.txt     README.md with CR LF line ends, for Notepad
 # The repository has no licence file; one named LICENSE*, COPYING* or LICENCE* at its top would
 # go into the zip as well. The check lists the zip, unpacks it and runs the handshake (uci,
-# isready, quit) of each program under wine. Exit status 0 when all holds, 1 otherwise.
+# isready, quit) of each program under wine: uciok and readyok, then the exit status after quit
+# (1 for the exact programs, 0 for zelvan). Exit status 0 when all holds, 1 otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,7 +21,7 @@ export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$root/build-cross/wine-prefix}
 
 mkdir -p "$tmp/$name"
-cp build-cross/mingw-x86_64/engine64.exe build-cross/mingw-i686/engine32.exe "$tmp/$name/"
+cp build-cross/mingw-x86_64/engine64.exe build-cross/mingw-i686/engine32.exe build-cross/mingw-x86_64/zelvan.exe "$tmp/$name/"
 sed 's/$/\r/' README.md > "$tmp/$name/README.txt"
 for licence in LICENSE* LICENCE* COPYING*; do
   [ -e "$licence" ] && sed 's/$/\r/' "$licence" > "$tmp/$name/$(basename "$licence" .md).txt"
@@ -33,23 +35,28 @@ faults=0
 fault() { echo "package windows: FAULT: $*" >&2; faults=$((faults + 1)); }
 mkdir "$tmp/check"
 (cd "$tmp/check" && unzip -q "$zip")
-for file in engine64.exe engine32.exe README.txt; do
+for file in engine64.exe engine32.exe zelvan.exe README.txt; do
   [ -s "$tmp/check/$name/$file" ] || fault "the zip lacks $name/$file"
 done
-for program in engine64.exe:/usr/lib/wine/wine64 engine32.exe:/usr/lib/wine/wine; do
-  exe=$tmp/check/$name/${program%%:*}
+# program, the wine loader that runs it, its exit status after quit
+while read -r program loader want; do
+  exe=$tmp/check/$name/$program
   [ -s "$exe" ] || continue
   # No DLL beside the C library of Windows itself: linked statically.
   if objdump -p "$exe" | grep -i "DLL Name" | grep -v -i -E "KERNEL32|msvcrt|api-ms-win" >"$tmp/dlls"; then
-    fault "${program%%:*} needs other DLLs: $(tr '\n' ' ' <"$tmp/dlls")"
+    fault "$program needs other DLLs: $(tr '\n' ' ' <"$tmp/dlls")"
   fi
   status=0
-  out=$(printf 'uci\nisready\nquit\n' | (cd "$tmp" && timeout 60 "${program#*:}" "$exe")) || status=$?
-  grep -q -x uciok <<<"$out" || fault "${program%%:*}: no uciok line"
-  grep -q -x readyok <<<"$out" || fault "${program%%:*}: no readyok line"
-  [ "$status" = 1 ] || fault "${program%%:*}: exit status $status after quit, not 1"
-  echo "package windows: ${program%%:*}: $(grep -c -x -E 'uciok|readyok' <<<"$out") of 2 replies, exit status $status"
-done
+  out=$(printf 'uci\nisready\nquit\n' | (cd "$tmp" && timeout 60 "$loader" "$exe")) || status=$?
+  grep -q -x uciok <<<"$out" || fault "$program: no uciok line"
+  grep -q -x readyok <<<"$out" || fault "$program: no readyok line"
+  [ "$status" = "$want" ] || fault "$program: exit status $status after quit, not $want"
+  echo "package windows: $program: $(grep -c -x -E 'uciok|readyok' <<<"$out") of 2 replies, exit status $status"
+done <<'LIST'
+engine64.exe /usr/lib/wine/wine64 1
+engine32.exe /usr/lib/wine/wine 1
+zelvan.exe /usr/lib/wine/wine64 0
+LIST
 if [ "$faults" -gt 0 ]; then
   echo "package windows: FAILED ($faults faults)" >&2
   exit 1
