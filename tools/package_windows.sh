@@ -4,6 +4,9 @@
 #     zelvan-engine-VERSION/engine64.exe   Windows x64
 #     zelvan-engine-VERSION/engine32.exe   Windows x86 (SSE2)
 #     zelvan-engine-VERSION/zelvan.exe     Windows x64: the engine with the protocol GUIs expect
+#     zelvan-engine-VERSION/zelvan32.exe   Windows x86: the same (both builds are zelvan.exe in
+#                                          build-cross/, so the x86 one takes the suffix 32 here,
+#                                          as the project's 32-bit tools do)
 #     zelvan-engine-VERSION/README.txt     README.md with CR LF line ends, for Notepad
 # The repository has no licence file; one named LICENSE*, COPYING* or LICENCE* at its top would
 # go into the zip as well. The check lists the zip, unpacks it and runs the handshake (uci,
@@ -22,6 +25,7 @@ export WINEPREFIX=${WINEPREFIX:-$root/build-cross/wine-prefix}
 
 mkdir -p "$tmp/$name"
 cp build-cross/mingw-x86_64/engine64.exe build-cross/mingw-i686/engine32.exe build-cross/mingw-x86_64/zelvan.exe "$tmp/$name/"
+cp build-cross/mingw-i686/zelvan.exe "$tmp/$name/zelvan32.exe"
 sed 's/$/\r/' README.md > "$tmp/$name/README.txt"
 for licence in LICENSE* LICENCE* COPYING*; do
   [ -e "$licence" ] && sed 's/$/\r/' "$licence" > "$tmp/$name/$(basename "$licence" .md).txt"
@@ -35,7 +39,7 @@ faults=0
 fault() { echo "package windows: FAULT: $*" >&2; faults=$((faults + 1)); }
 mkdir "$tmp/check"
 (cd "$tmp/check" && unzip -q "$zip")
-for file in engine64.exe engine32.exe zelvan.exe README.txt; do
+for file in engine64.exe engine32.exe zelvan.exe zelvan32.exe README.txt; do
   [ -s "$tmp/check/$name/$file" ] || fault "the zip lacks $name/$file"
 done
 # program, the wine loader that runs it, its exit status after quit
@@ -56,6 +60,7 @@ done <<'LIST'
 engine64.exe /usr/lib/wine/wine64 1
 engine32.exe /usr/lib/wine/wine 1
 zelvan.exe /usr/lib/wine/wine64 0
+zelvan32.exe /usr/lib/wine/wine 0
 LIST
 if [ "$faults" -gt 0 ]; then
   echo "package windows: FAILED ($faults faults)" >&2
