@@ -501,6 +501,14 @@ class UciEngine {
     this.send(positionCmd + '\n' + goCmd);
     const r = await this.waitFor('bestmove', hangMs);
     this.searching = false;
+    const result = this.searchResult(r, t0, s0);
+    if (result.type === 'bestmove') result.late = result.elapsed > flagMs;
+    return result;
+  }
+
+  // What a search's end r was: its bestmove, or the engine's exit or hang, with the time from t0
+  // and the processor and wait time since the scheduler figures s0.
+  searchResult(r, t0, s0) {
     const elapsed = r.t - t0;
     const s1 = this.alive ? schedNs(this.pid) : { cpu: null, wait: null };
     const cpuMs = s0.cpu != null && s1.cpu != null ? (s1.cpu - s0.cpu) / 1e6 : null;
@@ -508,7 +516,7 @@ class UciEngine {
     if (r.type === 'exit') return { type: 'exit', elapsed, cpuMs, waitMs };
     if (r.type === 'timeout') return { type: 'hang', elapsed, cpuMs, waitMs };
     const w = r.line.split(/\s+/);
-    return { type: 'bestmove', move: w[1] || '', line: r.line, elapsed, cpuMs, waitMs, late: elapsed > flagMs };
+    return { type: 'bestmove', move: w[1] || '', line: r.line, elapsed, cpuMs, waitMs };
   }
 
   // Starts a ponder search; its bestmove, due only after ponderhit or stop, resolves p.done.
@@ -529,14 +537,7 @@ class UciEngine {
     const r = await Promise.race([p.done, sleep(hangMs).then(() => ({ type: 'timeout', t: nowMs() }))]);
     if (r.type === 'timeout') this.waiter = null;
     this.searching = false;
-    const elapsed = r.t - t0;
-    const s1 = this.alive ? schedNs(this.pid) : { cpu: null, wait: null };
-    const cpuMs = s0.cpu != null && s1.cpu != null ? (s1.cpu - s0.cpu) / 1e6 : null;
-    const waitMs = s0.wait != null && s1.wait != null ? (s1.wait - s0.wait) / 1e6 : null;
-    if (r.type === 'exit') return { type: 'exit', elapsed, cpuMs, waitMs };
-    if (r.type === 'timeout') return { type: 'hang', elapsed, cpuMs, waitMs };
-    const w = r.line.split(/\s+/);
-    return { type: 'bestmove', move: w[1] || '', line: r.line, elapsed, cpuMs, waitMs };
+    return this.searchResult(r, t0, s0);
   }
 
   // The answer to the opponent's move after pondering: ponderhit when it is the ponder move,
