@@ -1,16 +1,18 @@
-// zelvan: the engine of engine64 for GUI users. The protocol is chosen here, once: the settings
-// record that its command loop and reports read. Arguments: bench [DEPTH], --help, --version;
+// zelvan: the engine of engine64 for GUI users, with its own command layer (src/zelvan/) and the
+// settings record that its command loop, search front and reports read. Arguments: bench [DEPTH], --help, --version;
 // without arguments UCI commands on standard input.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "search/gui_settings.h"
-#include "uci/gui_loop.h"
+#include "zelvan/bench.h"
+#include "zelvan/command_loop.h"
+#include "zelvan/options.h"
+#include "zelvan/settings.h"
 
 namespace {
 
-GuiSettings settings;
+ZelvanSettings settings;
 
 void usage(FILE* to) {
     std::fprintf(to,
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
             }
             depth = static_cast<int>(value);
         }
-        return gui_bench(depth);
+        return bench_command(depth);
     }
     if (argc >= 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
         std::printf("Zelvan %s\n", zelvan_version);
@@ -54,5 +56,5 @@ int main(int argc, char** argv) {
         usage(stderr);
         return 2;
     }
-    return gui_command_loop(settings);
+    return zelvan_command_loop(settings);
 }

@@ -30,7 +30,7 @@
 
 #include "board_audit.h"
 #include "uci/command_loop.h"
-#include "uci/session.h"
+#include "session/session.h"
 #include "searchable.h"
 
 namespace {

@@ -1,35 +1,16 @@
 // bench [DEPTH]: searches a fixed list of positions, each after ucinewgame, to a fixed depth,
-// with the reports silenced, and prints the sum of every iteration's node total, the wall time
-// and the speed. The node sum is the search's signature: it is the same on every build and
-// changes only when the search's behaviour changes.
+// with nothing printed, and prints the sum of every iteration's node total (what the iteration
+// lines would show), the wall time and the speed. The node sum is the search's signature: it is
+// the same on every build and changes only when the search's behaviour changes.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <unistd.h>
 
-#include "uci/bench_positions.h"
+#include "session/bench_positions.h"
+#include "session/session.h"
 #include "uci/go.h"
 #include "uci/position.h"
-#include "uci/session.h"
-
-namespace {
-
-// Node totals of the iteration lines ("info  nps X depth D ... nodes N pv ...") of a search's output.
-uint64_t sum_iteration_nodes(FILE* output) {
-    uint64_t sum = 0;
-    char line[8192];
-    std::rewind(output);
-    while (std::fgets(line, sizeof line, output)) {
-        if (std::strncmp(line, "info  nps ", 10) != 0) continue;
-        const char* nodes = std::strstr(line, " nodes ");
-        if (nodes) sum += std::strtoull(nodes + 7, nullptr, 10);
-    }
-    return sum;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     int depth = 9;
@@ -45,11 +26,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    FILE* capture = std::tmpfile();
-    if (!capture) {
-        std::fprintf(stderr, "bench: cannot create a temporary file\n");
-        return 1;
-    }
     set_up_keys_and_table();
     const std::string go = "go depth " + std::to_string(depth);
     uint64_t nodes = 0;
@@ -57,22 +33,13 @@ int main(int argc, char** argv) {
     for (const char* fen : bench_positions) {
         new_game();
         const std::string position = std::string("position fen ") + fen;
-        std::fflush(stdout);
-        const int saved = dup(1);
-        dup2(fileno(capture), 1);
         const auto start = std::chrono::steady_clock::now();
         position_command(session.board, position.c_str());
-        go_command(session, go.c_str());
+        nodes += silent_go_command(session, go.c_str());
         search_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-        nodes += sum_iteration_nodes(capture);
-        if (ftruncate(fileno(capture), 0) != 0) return 1;
-        std::rewind(capture);
     }
     const long long ms = static_cast<long long>(search_seconds * 1000);
-    const long long nps = search_seconds > 0 ? static_cast<long long>(nodes / search_seconds) : 0;
+    const long long nps = search_seconds > 0 ? static_cast<long long>(static_cast<double>(nodes) / search_seconds) : 0;
     std::printf("positions %zu depth %d\n", sizeof bench_positions / sizeof bench_positions[0], depth);
     std::printf("nodes %llu time_ms %lld nps %lld\n", static_cast<unsigned long long>(nodes), ms, nps);
     return 0;

@@ -16,7 +16,7 @@
 #include "board/generate.h"
 #include "board/make_move.h"
 #include "hash/zobrist.h"
-#include "uci/position.h"
+#include "board/fen.h"
 
 namespace {
 
@@ -173,12 +173,12 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const long depth = std::strtol(argv[argi], &end, 10);
     if (*argv[argi] == '\0' || *end != '\0' || depth < 1 || depth > 20) usage();
-    const std::string fen = std::string("fen ") + (argi + 1 < argc ? argv[argi + 1] : start_fen);
+    const std::string fen = argi + 1 < argc ? argv[argi + 1] : start_fen;
     if (fen.size() > 4096) usage();
 
     init_zobrist_keys(zobrist);
     Board board{};
-    read_fen(board, fen.c_str());
+    read_fen(board, fen.data(), fen.data() + fen.size());
     recount_material(board);
     compute_hash_key(zobrist, board);
     for (int d = 1; d <= depth; ++d) {

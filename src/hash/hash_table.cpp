@@ -16,18 +16,17 @@ static const char nothing_to_free_message[] =
     std::exit(1);
 }
 
-uint64_t hash_slot_count(uint16_t megabytes) {
-    uint64_t mb = megabytes;
-    if (mb == 0) mb = 1;
-    if (mb > 1024) mb = 1024;
+uint64_t hash_slot_count(uint32_t megabytes, uint32_t most_megabytes) {
+    uint64_t mb = megabytes < 1 ? 1 : megabytes;
+    if (mb > most_megabytes) mb = most_megabytes;
     const uint64_t n = mb * 1048576 / 24;
     uint64_t count = 2;
-    while (count <= n) count *= 2;
-    return count / 2;
+    while (count <= n && count < (uint64_t{1} << 32)) count *= 2;
+    return count <= n ? count : count / 2;
 }
 
 static void allocate_slots(HashTable& table, uint16_t megabytes) {
-    const uint64_t count = hash_slot_count(megabytes);
+    const uint64_t count = hash_slot_count(megabytes, exact_hash_most_megabytes);
     table.entries = static_cast<HashEntry*>(std::calloc(static_cast<size_t>(count), sizeof(HashEntry)));
     if (!table.entries) fatal(no_memory_message);
     table.mask = count - 1;
@@ -95,17 +94,8 @@ void store_hash_entry(HashTable& table, uint64_t key, Move move, int32_t score, 
     }
 }
 
-uint64_t hash_slot_count_wide(uint32_t megabytes) {
-    uint64_t mb = megabytes < 1 ? 1 : megabytes;
-    if (mb > hash_most_megabytes) mb = hash_most_megabytes;
-    const uint64_t n = mb * 1048576 / 24;
-    uint64_t count = 2;
-    while (count <= n && count < (uint64_t{1} << 32)) count *= 2;
-    return count <= n ? count : count / 2;
-}
-
 bool try_resize_hash_table(HashTable& table, uint32_t megabytes) {
-    const uint64_t count = hash_slot_count_wide(megabytes);
+    const uint64_t count = hash_slot_count(megabytes, hash_most_megabytes);
     if (count > SIZE_MAX / sizeof(HashEntry)) return false;
     auto* entries = static_cast<HashEntry*>(std::calloc(static_cast<size_t>(count), sizeof(HashEntry)));
     if (!entries) return false;

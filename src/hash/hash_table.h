@@ -46,12 +46,16 @@ extern HashTable hash_table;
 
 constexpr int32_t no_score = -1000000000;
 
+// The exact programs' tables: 1 MB at uci, then the Hash option's size, up to 1024 MB. Either
+// allocation failing, or a resize before the first allocation, ends the process (status 1).
+constexpr uint32_t exact_hash_most_megabytes = 1024;
 void allocate_hash_table(HashTable& table);
 void resize_hash_table(HashTable& table, uint16_t megabytes);
 void clear_hash_table(HashTable& table);
 void free_hash_table(HashTable& table);
-// Slot count for a size in megabytes: the largest power of two not above size * 2^20 / 24.
-uint64_t hash_slot_count(uint16_t megabytes);
+// Slot count for a size in megabytes, taken into 1..most_megabytes: the largest power of two not
+// above size * 2^20 / 24, and at most 2^32 (a slot is found by the low 32 bits of the key).
+uint64_t hash_slot_count(uint32_t megabytes, uint32_t most_megabytes);
 
 inline HashEntry& slot_of(const HashTable& table, uint64_t key) {
     return table.entries[static_cast<uint32_t>(key & table.mask)];
@@ -84,9 +88,6 @@ inline void prefetch_slot(const HashTable& table, uint64_t key) {
 // A slot is found by the low 32 bits of the key, so a table holds at most 2^32 slots: 128 GB on a
 // 64-bit build; a 32-bit build addresses at most 2 GB.
 constexpr uint32_t hash_most_megabytes = sizeof(void*) >= 8 ? 131072u : 2047u;
-// Slot count for a size in megabytes (1 .. hash_most_megabytes): the largest power of two not
-// above size * 2^20 / 24.
-uint64_t hash_slot_count_wide(uint32_t megabytes);
 // Replaces the table by an empty one of that size; false, with the table left as it was, when
 // the memory cannot be had.
 bool try_resize_hash_table(HashTable& table, uint32_t megabytes);

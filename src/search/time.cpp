@@ -66,3 +66,28 @@ int64_t search_allowance(const SearchLimits& limits, Colour side) {
     }
     return allowance;
 }
+
+ClockPlan plan_clock(const SearchLimits& limits, Colour side, int game_ply, int64_t overhead_micros) {
+    const bool overhead = overhead_micros > 0;
+    const double overhead_seconds = static_cast<double>(overhead_micros) / 1e6;
+    const bool movetime_given = limits.movetime > 0;
+    SearchLimits budget_limits = limits;
+    if (overhead && movetime_given) {
+        const double left = limits.movetime - overhead_seconds;
+        budget_limits.movetime = left < 0.001 ? 0.001 : left;
+    }
+    ClockPlan plan{compute_time_budget(budget_limits, side, game_ply), 0.0, no_deadline};
+    if (overhead && !movetime_given && plan.budget.seconds != no_budget) {
+        const double left = plan.budget.seconds - overhead_seconds;
+        plan.budget.seconds = left < 0.001 ? 0.001 : left;
+    }
+    plan.cutoff = iteration_cutoff_budgets * plan.budget.seconds;
+    const int64_t allowance = search_allowance(limits, side);
+    if (allowance == no_deadline) return plan;
+    plan.deadline = limits.read_at + allowance;
+    if (overhead) {
+        const int64_t earliest = limits.read_at + 1000;
+        plan.deadline = plan.deadline - overhead_micros < earliest ? earliest : plan.deadline - overhead_micros;
+    }
+    return plan;
+}

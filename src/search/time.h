@@ -88,3 +88,19 @@ constexpr int64_t increment_margin_micros = clock_margin_micros;
 // most three quarters of I). With both, the earlier one counts. An infinite search has none: only
 // stop ends it.
 int64_t search_allowance(const SearchLimits& limits, Colour side);
+
+// What the clock gives one search: the depth limit and the budget, the processor time after which
+// one iteration is cut off, and the wall-clock deadline.
+struct ClockPlan {
+    TimeBudget budget;
+    double cutoff;     // seconds of the running iteration; 0 or less means none
+    int64_t deadline;  // wall-clock microseconds, or no_deadline
+};
+
+// The plan for the side to move at the game's ply under the limits of a go line read at
+// limits.read_at. The Move Overhead (microseconds; the exact programs have none) is what the GUI
+// loses on every move: a movetime's budget is made from the movetime less it (at least a
+// millisecond), a clock's budget loses it (down to a millisecond), and the deadline comes nearer
+// by it (never nearer than a millisecond after the go line). With no overhead the plan is the
+// budget of compute_time_budget, iteration_cutoff_budgets of it, and the search_allowance.
+ClockPlan plan_clock(const SearchLimits& limits, Colour side, int game_ply, int64_t overhead_micros);

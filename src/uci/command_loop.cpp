@@ -8,9 +8,9 @@
 #include "io/output.h"
 #include "uci/decimal.h"
 #include "uci/go.h"
-#include "uci/kept_lines.h"
+#include "session/kept_lines.h"
 #include "uci/position.h"
-#include "uci/session.h"
+#include "session/session.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void run_command(const char* line) {
     } else if (begins_with(line, "go")) {
         go_command(session, line);
     } else if (equals(line, "quit")) {
-        end_process();
+        end_process(1);
     } else if (equals(line, "ucinewgame")) {
         new_game();
     } else if (begins_with(line, "debug ") || equals(line, "ponderhit") || equals(line, "stop")) {

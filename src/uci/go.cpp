@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "diag/self_checks.h"
+#include "hash/game_history.h"
 #include "io/output.h"
-#include "search/control.h"
+#include "search/report.h"
 #include "search/root.h"
+#include "session/kept_lines.h"
 #include "uci/decimal.h"
-#include "uci/kept_lines.h"
 
 namespace {
 
@@ -56,6 +58,48 @@ const GoKeyword* keyword_of(const Token& token) {
     return nullptr;
 }
 
+// The exact programs' front of the root loops: one best move; input and clock looked at only by
+// the poll; a currmove line as each root move starts, the per-move line after each one counted,
+// the iteration's line after each iteration; the deepening ends at a mate or once an iteration
+// of depth 4 or more has taken longer than the budget; bestmove at once. Silent, it prints
+// nothing and adds up the iterations' node totals instead (the bench).
+struct ExactFront {
+    TimeBudget budget;
+    bool silent;
+    uint64_t iteration_nodes;
+
+    static constexpr bool polls_before_root_moves = false;
+    int ranked_lines() const { return 1; }
+    void select_root_moves(MoveList&) {}
+    void root_move_started(const SearchState&, Move move, int number, int depth) {
+        if (!silent) report_currmove(move, number, depth);
+    }
+    void root_move_counted(SearchState& state, Colour side, bool, int, int depth) {
+        const RankedMove& best = state.ranking.moves[0];
+        if (!silent) report_line(state.carried.report, side, best.line, state.root_moves_searched, depth, best.score);
+    }
+    bool iteration_done(SearchState& state, Colour side, const IterationResult& done) {
+        iteration_nodes += done.nodes;
+        if (!silent) report_iteration(state.carried.lines, side, done.depth, done.score, done.nodes, done.seconds);
+        if (shown_as_mate(done.score, side)) return false;
+        return !(budget.seconds != no_budget && done.seconds > budget.seconds && done.depth >= 4);
+    }
+    void answer(SearchState& state, Colour, bool root_without_moves) {
+        if (!silent) report_bestmove(state.carried.lines, root_without_moves);
+    }
+};
+
+// Searches the session's board with the limits of a go line read now.
+uint64_t search_go_line(Session& searched, const char* line, bool silent) {
+    const int64_t read_at = wall_time_source();
+    SearchLimits limits = parse_go_line(line);
+    limits.read_at = read_at;
+    // A go before the first uci: set up as uci would (keys and the 1 MB table), without its replies.
+    set_up_keys_and_table_once();
+    searched.search.control.line_reader = line_during_search;
+    return exact_search(searched.search, searched.board, limits, silent);
+}
+
 }  // namespace
 
 SearchLimits parse_go_line(const char* line) {
@@ -78,7 +122,7 @@ SearchLimits parse_go_line(const char* line) {
 }
 
 bool line_during_search(const char* line) {
-    if (std::strcmp(line, "quit") == 0) end_process();
+    if (std::strcmp(line, "quit") == 0) end_process(1);
     if (std::strcmp(line, "stop") == 0) return true;
     // A client may ask whether the engine is alive while it thinks, and waits for the answer.
     if (std::strcmp(line, "isready") == 0) {
@@ -89,12 +133,17 @@ bool line_during_search(const char* line) {
     return false;
 }
 
-void go_command(Session& searched, const char* line) {
-    const int64_t read_at = wall_time_source();
-    SearchLimits limits = parse_go_line(line);
-    limits.read_at = read_at;
-    // A go before the first uci: set up as uci would (keys and the 1 MB table), without its replies.
-    set_up_keys_and_table_once();
-    searched.search.control.line_reader = line_during_search;
-    iterative_deepening(searched.search, searched.board, limits);
+uint64_t exact_search(SearchState& state, Board& board, const SearchLimits& limits, bool silent) {
+    SearchPlan plan;
+    plan.clock = plan_clock(limits, board.side_to_move, game_history.game_key_count, 0);
+    plan.ends_with_input = limits.infinite && limits.depth == no_depth_given;
+    ExactFront front{plan.clock.budget, silent, 0};
+    open_test_log();
+    iterative_deepening(state, board, plan, front);
+    close_test_log();
+    return front.iteration_nodes;
 }
+
+void go_command(Session& searched, const char* line) { search_go_line(searched, line, false); }
+
+uint64_t silent_go_command(Session& searched, const char* line) { return search_go_line(searched, line, true); }

@@ -16,7 +16,7 @@
 #include "search/root.h"
 #include "test_support.h"
 #include "uci/go.h"
-#include "uci/session.h"
+#include "session/session.h"
 
 namespace {
 
@@ -170,7 +170,7 @@ protected:
         SearchLimits limits;
         limits.time[WHITE] = limits.time[BLACK] = 60.0;
         limits.read_at = deadline - search_allowance(limits, board.side_to_move);
-        iterative_deepening(session.search, board, limits);
+        exact_search(session.search, board, limits);
         std::istringstream out(testing::internal::GetCapturedStdout());
         std::vector<std::string> lines;
         for (std::string line; std::getline(out, line);) lines.push_back(line);

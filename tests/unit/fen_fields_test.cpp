@@ -8,6 +8,7 @@
 #include "board_audit.h"
 #include "hash/game_history.h"
 #include "test_support.h"
+#include "uci/position.h"
 
 namespace {
 

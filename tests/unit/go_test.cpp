@@ -8,6 +8,7 @@
 #include "hash/game_history.h"
 #include "test_support.h"
 #include "uci/go.h"
+#include "uci/position.h"
 
 namespace {
 

@@ -55,7 +55,7 @@ const SizeCase size_cases[] = {
 };
 
 TEST(TranspositionTableSize, LargestPowerOfTwoWithinTheBudget) {
-    for (const SizeCase& c : size_cases) EXPECT_EQ(hash_slot_count(c.megabytes), c.slots) << c.megabytes;
+    for (const SizeCase& c : size_cases) EXPECT_EQ(hash_slot_count(c.megabytes, exact_hash_most_megabytes), c.slots) << c.megabytes;
 }
 
 TEST_F(TranspositionTable, AllocationAndResizeAreEmpty) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "io/line_input.h"
-#include "uci/kept_lines.h"
+#include "session/kept_lines.h"
 
 namespace {
 

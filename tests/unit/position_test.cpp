@@ -6,6 +6,7 @@
 
 #include "hash/game_history.h"
 #include "test_support.h"
+#include "uci/position.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ constexpr unsigned char guard_byte = 0xA5;
 void read_guarded(GuardedBoard& g, const std::string& text) {
     std::memset(&g, guard_byte, sizeof g);
     g.board = Board{};
-    read_fen(g.board, text.c_str());
+    read_fen_after_word(g.board, text.c_str());
 }
 
 bool guards_intact(const GuardedBoard& g) {
@@ -372,7 +373,7 @@ TEST(ReadFen, MissingFields) {
         g.board.en_passant_possible = 1;
         g.board.en_passant_file = 3;
         g.board.en_passant_rank = 5;
-        read_fen(g.board, c.text);
+        read_fen_after_word(g.board, c.text);
         EXPECT_TRUE(guards_intact(g));
         EXPECT_EQ(g.board.occupied, bit("a1") | bit("e1") | bit("h1") | bit("a8") | bit("e8") | bit("h8"));
         EXPECT_EQ(g.board.side_to_move, c.colour_after);

@@ -6,6 +6,7 @@
 #include "search/repetition.h"
 #include "hash/game_history.h"
 #include "test_support.h"
+#include "uci/position.h"
 
 namespace {
 

@@ -10,13 +10,22 @@
 #include "board/generate.h"
 #include "board/move.h"
 #include "hash/zobrist.h"
-#include "uci/position.h"
+#include "board/fen.h"
+
+// read_fen on what follows the first word of text (none when it starts with a blank), as the
+// position command hands it the fields after its word fen.
+inline void read_fen_after_word(Board& board, const char* text) {
+    const char* p = text;
+    if (*p != ' ')
+        while (*p != ' ' && *p != '\0') ++p;
+    read_fen(board, p, p + std::strlen(p));
+}
 
 // A board set up from FEN fields (placement, side, castling, en passant), material counted and
 // key computed with the current piece keys.
 inline Board board_from_fen(const std::string& fen) {
     Board board{};
-    read_fen(board, ("fen " + fen).c_str());
+    read_fen(board, fen.data(), fen.data() + fen.size());
     recount_material(board);
     compute_hash_key(zobrist, board);
     return board;

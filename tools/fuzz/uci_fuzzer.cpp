@@ -44,8 +44,8 @@
 #include "search/root.h"
 #include "uci/command_loop.h"
 #include "uci/go.h"
-#include "uci/session.h"
-#include "uci/kept_lines.h"
+#include "session/session.h"
+#include "session/kept_lines.h"
 #include "io/line_input.h"
 #include "../searchable.h"
 

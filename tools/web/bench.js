@@ -13,7 +13,7 @@ const createModule = require(path.join(pkg, 'zelvan-engine.js'))
 
 // The list is the first array of FEN strings in the bench's source (or the header it moved to).
 const repo = path.join(__dirname, '..', '..')
-const sourceFile = ['src/uci/bench_positions.h', 'tools/bench.cpp'].map(f => path.join(repo, f)).find(f => fs.existsSync(f))
+const sourceFile = ['src/session/bench_positions.h', 'tools/bench.cpp'].map(f => path.join(repo, f)).find(f => fs.existsSync(f))
 const source = fs.readFileSync(sourceFile, 'utf8')
 const FEN = /^[1-8pnbrqkPNBRQK]+(\/[1-8pnbrqkPNBRQK]+){7} [wb] [-KQkq]+ [-a-h1-8]+ \d+ \d+$/
 const positions = [...source.matchAll(/"([^"]+)"/g)].map(m => m[1]).filter(f => FEN.test(f))

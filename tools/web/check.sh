@@ -27,7 +27,7 @@ native=${NATIVE_BUILD:-$here/build}
 printf '#!/bin/sh\nexec node "%s/bin/zelvan.js" "$@"\n' "$pkg" > "$work/zelvan"
 chmod +x "$work/zelvan"
 python3 "$here/tests/zelvan_matches_engine64.py" "$native/engine64" "$work/zelvan" "$here/tests/sessions" \
-  "$here/src/uci/bench_positions.h"
+  "$here/src/session/bench_positions.h"
 # A WebAssembly module has 32-bit pointers: the table's maximum is the 32-bit builds' one.
 ZELVAN_HASH_MOST=2047 python3 "$here/tests/zelvan_features.py" "$work/zelvan" "$native/bench"
 

@@ -14,7 +14,7 @@ const puppeteer = require('puppeteer-core')
 const root = path.resolve(process.argv[2] || '')
 const depth = parseInt(process.argv[3] || '9', 10)
 const repo = path.join(__dirname, '..', '..', '..')
-const sourceFile = ['src/uci/bench_positions.h', 'tools/bench.cpp'].map(f => path.join(repo, f)).find(f => fs.existsSync(f))
+const sourceFile = ['src/session/bench_positions.h', 'tools/bench.cpp'].map(f => path.join(repo, f)).find(f => fs.existsSync(f))
 const FEN = /^[1-8pnbrqkPNBRQK]+(\/[1-8pnbrqkPNBRQK]+){7} [wb] [-KQkq]+ [-a-h1-8]+ \d+ \d+$/
 const positions = [...fs.readFileSync(sourceFile, 'utf8').matchAll(/"([^"]+)"/g)].map(m => m[1]).filter(f => FEN.test(f))
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' }

@@ -7,7 +7,7 @@
 
 #include "board/board.h"
 #include "board/move.h"
-#include "search/gui_settings.h"
+#include "zelvan/settings.h"
 #include "search/pv.h"
 
 // The figures every info line of one moment carries.
@@ -23,10 +23,15 @@ struct InfoFigures {
 int mate_in_moves(int32_t score, Colour side);
 
 // info depth .. seldepth .. multipv .. score .. nodes .. nps .. hashfull .. time .. pv ..
-void report_analysis_line(const GuiSettings& settings, const InfoFigures& figures, int multipv, int32_t score,
+void report_analysis_line(const ZelvanSettings& settings, const InfoFigures& figures, int multipv, int32_t score,
                           Colour side, const PvLine& line);
 // The same without a score, for a search stopped before its first root move was searched.
-void report_unscored_line(const GuiSettings& settings, const InfoFigures& figures, Move move);
-void report_analysis_currmove(const GuiSettings& settings, int depth, Move move, int number);
+void report_unscored_line(const ZelvanSettings& settings, const InfoFigures& figures, Move move);
+void report_analysis_currmove(const ZelvanSettings& settings, int depth, Move move, int number);
 // bestmove MOVE [ponder MOVE], or bestmove 0000 without a legal move.
-void report_analysis_bestmove(const GuiSettings& settings, const PvLine& line, bool root_without_moves);
+void report_analysis_bestmove(const ZelvanSettings& settings, const PvLine& line, bool root_without_moves);
+
+// "info string TEXT", or "info string TEXT WORD" with the word from word up to word_end: how zelvan
+// tells the GUI what it could not do with a line, and anything else it has to say in words.
+void say(const char* text);
+void say(const char* text, const char* word, const char* word_end);

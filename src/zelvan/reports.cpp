@@ -1,11 +1,11 @@
-#include "search/analysis_report.h"
+#include "zelvan/reports.h"
 
 #include "io/output.h"
 #include "search/report.h"
 #include "search/score.h"
 
 int mate_in_moves(int32_t score, Colour side) {
-    const int32_t shown = side == WHITE ? score : -score;
+    const int32_t shown = seen_by(side, score);
     const int32_t distance = shown < 0 ? mate_score + shown : mate_score - shown;
     const int32_t plies = (distance + mate_ply_step / 2) / mate_ply_step;
     const int32_t moves = (plies + 1) / 2;
@@ -36,21 +36,21 @@ void line_text(OutputLine& out, const PvLine& line) {
 
 }  // namespace
 
-void report_analysis_line(const GuiSettings& settings, const InfoFigures& figures, int multipv, int32_t score,
+void report_analysis_line(const ZelvanSettings& settings, const InfoFigures& figures, int multipv, int32_t score,
                           Colour side, const PvLine& line) {
     if (settings.silent) return;
     OutputLine out;
     out.text("info depth ").number(figures.depth).text(" seldepth ").number(line.length);
     out.text(" multipv ").number(multipv);
     if (shown_as_mate(score, side)) out.text(" score mate ").number(mate_in_moves(score, side));
-    else out.text(" score cp ").number(side == WHITE ? score : -score);
+    else out.text(" score cp ").number(seen_by(side, score));
     figures_text(out, figures);
     if (line.length > 0) line_text(out, line);
     out.character('\n');
     out.write();
 }
 
-void report_unscored_line(const GuiSettings& settings, const InfoFigures& figures, Move move) {
+void report_unscored_line(const ZelvanSettings& settings, const InfoFigures& figures, Move move) {
     if (settings.silent) return;
     OutputLine out;
     out.text("info depth ").number(figures.depth);
@@ -61,7 +61,7 @@ void report_unscored_line(const GuiSettings& settings, const InfoFigures& figure
     out.write();
 }
 
-void report_analysis_currmove(const GuiSettings& settings, int depth, Move move, int number) {
+void report_analysis_currmove(const ZelvanSettings& settings, int depth, Move move, int number) {
     if (settings.silent) return;
     OutputLine out;
     out.text("info depth ").number(depth).text(" currmove ");
@@ -70,7 +70,7 @@ void report_analysis_currmove(const GuiSettings& settings, int depth, Move move,
     out.write();
 }
 
-void report_analysis_bestmove(const GuiSettings& settings, const PvLine& line, bool root_without_moves) {
+void report_analysis_bestmove(const ZelvanSettings& settings, const PvLine& line, bool root_without_moves) {
     if (settings.silent) return;
     OutputLine out;
     out.text("bestmove ");
@@ -82,6 +82,19 @@ void report_analysis_bestmove(const GuiSettings& settings, const PvLine& line, b
             out.text(" ponder ");
             move_text(out, line.moves[1], MoveStyle::iteration_line);
         }
+    }
+    out.character('\n');
+    out.write();
+}
+
+void say(const char* text) { say(text, nullptr, nullptr); }
+
+void say(const char* text, const char* word, const char* word_end) {
+    OutputLine out;
+    out.text("info string ").text(text);
+    if (word) {
+        out.character(' ');
+        for (const char* q = word; q < word_end && *q != '\0'; ++q) out.character(*q);
     }
     out.character('\n');
     out.write();

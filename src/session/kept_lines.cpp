@@ -1,4 +1,4 @@
-#include "uci/kept_lines.h"
+#include "session/kept_lines.h"
 
 #include <cstring>
 

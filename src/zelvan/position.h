@@ -15,8 +15,5 @@ bool legal_move_of_text(Board& board, const char* text, std::size_t length, Move
 // writes "info string ..." and leaves both unchanged.
 void checked_position_command(Board& board, const char* line);
 
-// The FEN of the board (move counters 0 1: the board does not keep them).
-void fen_text(const Board& board, char* text, std::size_t size);
-
 // d: the board as eight ranks of letters, its FEN and its key.
 void display_board(const Board& board);

@@ -25,5 +25,6 @@ void set_up_keys_and_table_once();
 // A new game: the table emptied and its age back to 0.
 void new_game();
 
-// Releases the table and ends the process with status 1: what quit does, also during a search.
-[[noreturn]] void end_process();
+// Releases the table and ends the process with the status: what quit does, also during a search
+// (the exact programs end with 1, zelvan with 0).
+[[noreturn]] void end_process(int status);

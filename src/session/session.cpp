@@ -1,4 +1,4 @@
-#include "uci/session.h"
+#include "session/session.h"
 
 #include <cstdlib>
 
@@ -23,7 +23,7 @@ void new_game() {
     clear_hash_table(hash_table);
 }
 
-void end_process() {
+void end_process(int status) {
     free_hash_table(hash_table);
-    std::exit(1);
+    std::exit(status);
 }

@@ -1,17 +1,18 @@
-#include "uci/gui_position.h"
+#include "zelvan/position.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "board/attacks.h"
 #include "board/colour.h"
+#include "board/fen.h"
 #include "board/generate.h"
 #include "board/make_move.h"
 #include "hash/game_history.h"
 #include "hash/zobrist.h"
 #include "io/output.h"
-#include "uci/position.h"
-#include "uci/tokens.h"
+#include "zelvan/reports.h"
+#include "zelvan/words.h"
 
 namespace {
 
@@ -19,17 +20,6 @@ namespace {
 GameHistory next_keys;
 
 const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-void say(const char* what, const char* detail = nullptr, std::size_t detail_length = 0) {
-    OutputLine out;
-    out.text("info string ").text(what);
-    if (detail) {
-        out.character(' ');
-        for (std::size_t i = 0; i < detail_length && detail[i] != '\0'; ++i) out.character(detail[i]);
-    }
-    out.character('\n');
-    out.write();
-}
 
 // What is wrong with the FEN fields from p up to end, or nullptr when they make a position the
 // engine can search: eight ranks of eight squares, one king a side, at most sixteen pieces a side,
@@ -87,14 +77,9 @@ const char* fen_fault(const char* p, const char* end) {
 // The board of a checked FEN: read_fen reads the fields (dropping castling rights and en passant
 // squares that the pieces do not allow); false when the side not to move is in check.
 bool board_of_fen(Board& board, const char* fen, const char* end) {
-    char text[256] = "fen ";
-    const std::size_t n = static_cast<std::size_t>(end - fen);
-    if (n + 5 > sizeof text) return false;
-    std::memcpy(text + 4, fen, n);
-    text[4 + n] = '\0';
     clear_board(board);
     board.side_to_move = WHITE;
-    read_fen(board, text);
+    read_fen(board, fen, end);
     const Colour waiting = opponent(board.side_to_move);
     return with_colour(waiting, [&](auto them) { return king_attacked<them()>(board) == 0; });
 }
@@ -155,7 +140,7 @@ void checked_position_command(Board& board, const char* line) {
     }
     Board next{};
     if (!board_of_fen(next, fen, fen_end)) {
-        say("bad fen: the side not to move is in check (or the FEN is too long): position unchanged");
+        say("bad fen: the side not to move is in check: position unchanged");
         return;
     }
     // The keys of the game as the exact programs record them: the start, then one per move.
@@ -169,7 +154,7 @@ void checked_position_command(Board& board, const char* line) {
             const char* end = token_end(q);
             Move move = 0;
             if (!legal_move_of_text(next, q, static_cast<std::size_t>(end - q), move)) {
-                say("illegal move, position unchanged:", q, static_cast<std::size_t>(end - q));
+                say("illegal move, position unchanged:", q, end);
                 return;
             }
             MoveUndo undo;
@@ -182,48 +167,6 @@ void checked_position_command(Board& board, const char* line) {
     }
     board = next;
     game_history = keys;
-}
-
-void fen_text(const Board& board, char* text, std::size_t size) {
-    static const char letters[2][8] = {" pnbrqk", " PNBRQK"};
-    char fen[128];
-    std::size_t n = 0;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const int square = 8 * rank + file;
-            char letter = 0;
-            for (const Colour c : colours)
-                if (board.type_on[c][square]) letter = letters[c][board.type_on[c][square] & 7];
-            if (!letter) {
-                ++empty;
-                continue;
-            }
-            if (empty) fen[n++] = static_cast<char>('0' + empty);
-            empty = 0;
-            fen[n++] = letter;
-        }
-        if (empty) fen[n++] = static_cast<char>('0' + empty);
-        if (rank > 0) fen[n++] = '/';
-    }
-    fen[n++] = ' ';
-    fen[n++] = board.side_to_move == WHITE ? 'w' : 'b';
-    fen[n++] = ' ';
-    const std::size_t rights_at = n;
-    if (board.castling[WHITE][king_side]) fen[n++] = 'K';
-    if (board.castling[WHITE][queen_side]) fen[n++] = 'Q';
-    if (board.castling[BLACK][king_side]) fen[n++] = 'k';
-    if (board.castling[BLACK][queen_side]) fen[n++] = 'q';
-    if (n == rights_at) fen[n++] = '-';
-    fen[n++] = ' ';
-    if (board.en_passant_possible) {
-        fen[n++] = static_cast<char>('a' + (board.en_passant_file & 7));
-        fen[n++] = static_cast<char>('1' + (board.en_passant_rank & 7));
-    } else {
-        fen[n++] = '-';
-    }
-    fen[n] = '\0';
-    std::snprintf(text, size, "%s 0 1", fen);
 }
 
 void display_board(const Board& board) {
@@ -242,7 +185,7 @@ void display_board(const Board& board) {
     }
     out.text("   a b c d e f g h\n");
     char fen[160];
-    fen_text(board, fen, sizeof fen);
+    write_fen(board, 0, 1, fen, sizeof fen);
     char key[32];
     Board keyed = board;
     compute_hash_key(zobrist, keyed);

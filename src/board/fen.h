@@ -1,0 +1,21 @@
+// FEN text: the reader that both command layers build their boards with, and the writer.
+#pragma once
+
+#include <cstddef>
+
+#include "board/board.h"
+
+// Reads the placement, side, castling and en passant fields of the FEN text from fen up to end
+// (blanks before it are skipped; the move counters and anything after them are not read). It
+// reads whatever it is given: pieces beyond the 8 x 8 board are not placed, a character that is
+// neither a piece nor a digit stands for one empty square, the side is kept unless the field says
+// w or b, and a castling right or en passant square that the pieces do not allow is dropped, as if
+// not given. A caller that wants only proper FENs checks them first.
+void read_fen(Board& board, const char* fen, const char* end);
+
+// The board as FEN text with the given move counters, into text of size bytes (cut off to fit).
+void write_fen(const Board& board, int halfmove_clock, int fullmove_number, char* text, std::size_t size);
+
+// The file of a letter a..h and the rank of a digit 1..8 (0..7), or -1.
+int file_from_letter(char c);
+int rank_from_digit(char c);

@@ -1,0 +1,103 @@
+#include "zelvan/options.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "hash/hash_table.h"
+#include "io/output.h"
+#include "session/session.h"
+#include "zelvan/reports.h"
+#include "zelvan/words.h"
+
+namespace {
+
+// The value of a spin option, clamped to its range (and said so).
+bool spin_value(const char* name, const char* value, int64_t least, int64_t most, int64_t& result) {
+    char text[160];
+    if (!value || !read_number(value, value + std::strlen(value), result)) {
+        std::snprintf(text, sizeof text, "option %s needs a whole number between %lld and %lld", name,
+                      static_cast<long long>(least), static_cast<long long>(most));
+        say(text);
+        return false;
+    }
+    if (result < least || result > most) {
+        const int64_t clamped = result < least ? least : most;
+        std::snprintf(text, sizeof text, "%s %lld is outside %lld..%lld, set to %lld", name, static_cast<long long>(result),
+                      static_cast<long long>(least), static_cast<long long>(most), static_cast<long long>(clamped));
+        say(text);
+        result = clamped;
+    }
+    return true;
+}
+
+void set_hash(ZelvanSettings& settings, const char* value) {
+    int64_t v = 0;
+    if (!spin_value("Hash", value, 1, hash_most_megabytes, v)) return;
+    if (try_resize_hash_table(hash_table, static_cast<uint32_t>(v))) {
+        settings.hash_megabytes = static_cast<uint32_t>(v);
+    } else {
+        char text[160];
+        std::snprintf(text, sizeof text, "Hash: %lld MB could not be had, the table keeps %u MB", static_cast<long long>(v),
+                      settings.hash_megabytes);
+        say(text);
+    }
+    clear_hash_table(hash_table);
+}
+
+}  // namespace
+
+void uci_command() {
+    OutputLine out;
+    out.text("id name Zelvan ").text(zelvan_version).character('\n');
+    out.text("id author Tolvard Mikosh\n");
+    out.text("option name Hash type spin default ").number(default_hash_megabytes).text(" min 1 max ");
+    out.number(hash_most_megabytes).character('\n');
+    out.text("option name Clear Hash type button\n");
+    out.text("option name MultiPV type spin default 1 min 1 max ").number(most_multipv).character('\n');
+    out.text("option name Ponder type check default false\n");
+    out.text("option name Move Overhead type spin default ").number(default_move_overhead_ms).text(" min 0 max ");
+    out.number(most_move_overhead_ms).character('\n');
+    out.text("uciok\n");
+    out.write();
+}
+
+void setoption_command(ZelvanSettings& settings, const char* line) {
+    // setoption name NAME [value VALUE]: the name runs up to the word value.
+    char name[256] = {};
+    const char* value = nullptr;
+    const char* p = skip_blanks(line + std::strlen("setoption"));
+    const char* end = token_end(p);
+    if (!token_is(p, end, "name")) {
+        say("setoption needs: setoption name NAME [value VALUE]");
+        return;
+    }
+    p = skip_blanks(end);
+    std::size_t n = 0;
+    while (*p != '\0') {
+        end = token_end(p);
+        if (token_is(p, end, "value")) {
+            value = skip_blanks(end);
+            break;
+        }
+        if (n > 0 && n < sizeof name - 1) name[n++] = ' ';
+        for (const char* q = p; q < end && n < sizeof name - 1; ++q) name[n++] = *q;
+        p = skip_blanks(end);
+    }
+    name[n] = '\0';
+    int64_t v = 0;
+    if (same_words(name, "Hash")) {
+        set_hash(settings, value);
+    } else if (same_words(name, "Clear Hash")) {
+        new_game();
+    } else if (same_words(name, "MultiPV")) {
+        if (spin_value("MultiPV", value, 1, most_multipv, v)) settings.multipv = static_cast<int>(v);
+    } else if (same_words(name, "Move Overhead")) {
+        if (spin_value("Move Overhead", value, 0, most_move_overhead_ms, v)) settings.move_overhead_ms = static_cast<int>(v);
+    } else if (same_words(name, "Ponder")) {
+        if (value && same_words(value, "true")) settings.ponder = true;
+        else if (value && same_words(value, "false")) settings.ponder = false;
+        else say("option Ponder needs the value true or false");
+    } else {
+        say("unknown option", name, name + n);
+    }
+}

@@ -1,0 +1,65 @@
+#include "zelvan/perft.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/colour.h"
+#include "board/generate.h"
+#include "board/make_move.h"
+#include "io/output.h"
+#include "search/report.h"
+#include "zelvan/reports.h"
+#include "zelvan/words.h"
+
+namespace {
+
+template <Colour Us>
+uint64_t leaves(Board& board, int depth) {
+    MoveList list;
+    generate_moves<Us>(list, board);
+    uint64_t count = 0;
+    MoveUndo undo;
+    for (int i = 0; i < list.count; ++i) {
+        make_move<Us>(board, list.moves[i], undo);
+        if (!king_attacked<Us>(board)) count += depth <= 1 ? 1 : leaves<opponent(Us)>(board, depth - 1);
+        unmake_move<Us>(board, list.moves[i], undo);
+    }
+    return count;
+}
+
+}  // namespace
+
+void perft_command(Board& board, const char* line) {
+    const char* p = skip_blanks(line + std::strlen("perft"));
+    int64_t depth = 0;
+    if (!read_number(p, token_end(p), depth) || depth < 1 || depth > 7) {
+        say("perft needs a depth from 1 to 7");
+        return;
+    }
+    MoveList list;
+    generate_all_moves(list, board);
+    uint64_t total = 0;
+    MoveUndo undo;
+    for (int i = 0; i < list.count; ++i) {
+        const Move m = list.moves[i];
+        const uint64_t n = with_colour(board.side_to_move, [&](auto us) -> uint64_t {
+            make_move<us()>(board, m, undo);
+            uint64_t below = 0;
+            const bool legal = king_attacked<us()>(board) == 0;
+            if (legal) below = depth <= 1 ? 1 : leaves<opponent(us())>(board, static_cast<int>(depth - 1));
+            unmake_move<us()>(board, m, undo);
+            return legal ? below : UINT64_MAX;
+        });
+        if (n == UINT64_MAX) continue;
+        total += n;
+        OutputLine out;
+        move_text(out, m, MoveStyle::iteration_line);
+        out.text(": ").number(static_cast<int64_t>(n)).character('\n');
+        out.write();
+    }
+    OutputLine out;
+    out.text("\nNodes searched: ").number(static_cast<int64_t>(total)).character('\n');
+    out.write();
+}
+

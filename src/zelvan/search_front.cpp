@@ -1,0 +1,143 @@
+#include "zelvan/search_front.h"
+
+#include "hash/game_history.h"
+#include "hash/hash_table.h"
+#include "io/line_input.h"
+#include "search/score.h"
+#include "zelvan/reports.h"
+
+namespace {
+
+int64_t since_go(const ZelvanFront& front) { return wall_time_source() - front.request.limits.read_at; }
+
+// currmove lines and new-best lines come only once the search has run for a while: a GUI shows
+// them for a long search, and in a short one they are noise.
+bool chatty(const ZelvanFront& front) {
+    return !front.settings->silent && since_go(front) >= front.settings->chatter_after_micros;
+}
+
+InfoFigures figures_now(const SearchState& state, const ZelvanFront& front, int depth) {
+    return {depth, state.control.node_base + state.control.nodes, since_go(front), hash_full_per_mille(hash_table)};
+}
+
+bool mate_limit_reached(const ZelvanFront& front, int32_t score) {
+    if (!shown_as_mate(score, front.side)) return false;
+    if (front.request.mate_moves <= 0) return true;  // as the exact programs: a mate ends the deepening
+    const int moves = mate_in_moves(score, front.side);
+    return moves > 0 && moves <= front.request.mate_moves;
+}
+
+// An iteration's lines: with one line the best line, with several each ranked move's own.
+void report_ranking(const SearchState& state, const ZelvanFront& front, const RootRanking& ranking, int depth,
+                    int32_t score) {
+    if (front.settings->silent) return;
+    const InfoFigures figures = figures_now(state, front, depth);
+    if (ranking.count <= 1) {
+        report_analysis_line(*front.settings, figures, 1, score, front.side, state.carried.lines.best);
+        return;
+    }
+    for (int i = 0; i < ranking.count; ++i)
+        report_analysis_line(*front.settings, figures, i + 1, ranking.moves[i].score, front.side, ranking.moves[i].line);
+}
+
+// The clock of the request from `from` on: a pondering or infinite search has none, every go
+// searches at least one ply, and Move Overhead comes off.
+ClockPlan clock_from(const ZelvanFront& front, int64_t from) {
+    SearchLimits limits = front.request.limits;
+    limits.read_at = from;
+    if (front.request.infinite || front.pondering) limits.infinite = true;
+    const int64_t overhead = int64_t{front.settings->move_overhead_ms} * 1000;
+    ClockPlan plan = plan_clock(limits, front.side, game_history.game_key_count, overhead);
+    if (plan.budget.max_depth < 1) plan.budget.max_depth = 1;
+    return plan;
+}
+
+}  // namespace
+
+void ZelvanFront::select_root_moves(MoveList& list) const {
+    if (request.searchmove_count == 0) return;
+    // The listed moves in their order in the list, the captures staying in front.
+    int kept = 0, kept_captures = 0;
+    for (int i = 0; i < list.count; ++i) {
+        bool listed = false;
+        for (int j = 0; j < request.searchmove_count; ++j) listed = listed || request.searchmoves[j] == list.moves[i];
+        if (!listed) continue;
+        if (i < list.capture_count) ++kept_captures;
+        list.moves[kept] = list.moves[i];
+        list.sort_keys[kept] = list.sort_keys[i];
+        ++kept;
+    }
+    list.count = static_cast<uint8_t>(kept);
+    list.capture_count = static_cast<uint8_t>(kept_captures);
+}
+
+void ZelvanFront::root_move_started(const SearchState&, Move move, int number, int depth) const {
+    if (chatty(*this)) report_analysis_currmove(*settings, depth, move, number);
+}
+
+void ZelvanFront::root_move_counted(const SearchState& state, Colour us, bool new_best, int number, int depth) const {
+    // A new best move after the first is shown at once in a long search with one line.
+    if (!new_best || number == 1 || settings->multipv != 1 || !chatty(*this)) return;
+    const RankedMove& best = state.ranking.moves[0];
+    report_analysis_line(*settings, figures_now(state, *this, depth), 1, best.score, us, best.line);
+}
+
+bool ZelvanFront::iteration_done(SearchState& state, Colour, const IterationResult& done) {
+    iteration_nodes += done.nodes;
+    report_ranking(state, *this, state.ranking, done.depth, done.score);
+    reported.count = state.ranking.count;
+    for (int i = 0; i < state.ranking.count; ++i) reported.moves[i] = state.ranking.moves[i];
+    reported_depth = done.depth;
+    reported_score = done.score;
+    if (mate_limit_reached(*this, done.score)) return false;
+    return !(clock.budget.seconds != no_budget && !pondering && done.seconds > clock.budget.seconds && done.depth >= 4);
+}
+
+void ZelvanFront::answer(SearchState& state, Colour, bool root_without_moves) {
+    // A search cut off within an iteration tells its final count with the line it has.
+    if (state.earlier_nodes != iteration_nodes || reported_depth == 0) {
+        if (reported_depth > 0) {
+            report_ranking(state, *this, reported, reported_depth, reported_score);
+        } else if (!root_without_moves && !settings->silent) {
+            report_unscored_line(*settings, figures_now(state, *this, 1), state.carried.lines.best.moves[0]);
+        }
+    }
+    // An infinite or pondering search answers only stop (or ponderhit), whatever it has found.
+    while (wait_for_stop && !state.control.stop) {
+        if (!read_line(state.control.input_line, sizeof state.control.input_line)) break;
+        if (state.control.line_reader && state.control.line_reader(state.control.input_line)) state.control.stop = true;
+    }
+    report_analysis_bestmove(*settings, state.carried.lines.best, root_without_moves);
+}
+
+void search_request(SearchState& state, Board& board, ZelvanFront& front) {
+    const GoRequest& request = front.request;
+    front.side = board.side_to_move;
+    front.pondering = request.ponder;
+    front.wait_for_stop = request.infinite || request.ponder;
+    front.iteration_nodes = 0;
+    front.reported.count = 0;
+    front.reported_depth = 0;
+    front.reported_score = 0;
+    front.clock = clock_from(front, request.limits.read_at);
+    SearchPlan plan;
+    plan.clock = front.clock;
+    // A search that nothing but the GUI ends (infinite, pondering, or without a depth or a clock)
+    // ends when the GUI is gone.
+    plan.ends_with_input =
+        request.ponder || request.infinite || (request.limits.infinite && request.limits.depth == no_depth_given);
+    plan.node_limit = request.node_limit;
+    iterative_deepening(state, board, plan, front);
+}
+
+void apply_ponderhit(SearchState& state, ZelvanFront& front) {
+    if (!front.pondering) return;
+    front.pondering = false;
+    front.wait_for_stop = front.request.infinite;
+    front.clock = clock_from(front, wall_time_source());
+    state.control.time_limit = front.clock.cutoff;
+    state.control.deadline = front.clock.deadline;
+    // The iteration's processor time counts from here, as the budget does.
+    read_clock(state.control.clock);
+    state.control.clock.start = state.control.clock.now;
+}

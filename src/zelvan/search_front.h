@@ -1,0 +1,57 @@
+// zelvan's front of the root loops (search/root.h): the same search as the exact programs', with
+// what GUIs expect around it: several lines (MultiPV), a node limit, a mate limit, restricted root
+// moves, pondering, no bestmove before stop in an infinite search, a legal move for every depth,
+// and its own report lines.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+#include "board/move.h"
+#include "search/root.h"
+#include "search/root_ranking.h"
+#include "search/state.h"
+#include "search/time.h"
+#include "zelvan/settings.h"
+
+// What one go asks for.
+struct GoRequest {
+    SearchLimits limits;                  // depth, clocks and movetime as the go line gave them
+    uint64_t node_limit = no_node_limit;  // go nodes
+    int mate_moves = 0;                   // go mate: stop at a mate in this many moves or fewer
+    bool infinite = false;                // go infinite, or a go without limits
+    bool ponder = false;                  // go ponder
+    int searchmove_count = 0;             // go searchmoves: only these root moves (0: all)
+    Move searchmoves[256];
+};
+
+// The running search as the front sees it; the command layer's line reader changes it on
+// ponderhit while the search polls its input.
+struct ZelvanFront {
+    GoRequest request;
+    const ZelvanSettings* settings;
+    Colour side;
+    ClockPlan clock;            // in force: the go line's, from ponderhit on the one made then
+    bool pondering;             // no clock until ponderhit
+    bool wait_for_stop;         // bestmove only after stop (or ponderhit while pondering)
+    uint64_t iteration_nodes;   // sum of the counted iterations' node totals (the bench signature's)
+    RootRanking reported;       // the ranking of the last iteration reported
+    int reported_depth;         // 0 before the first
+    int32_t reported_score;
+
+    static constexpr bool polls_before_root_moves = true;
+    int ranked_lines() const { return settings->multipv; }
+    void select_root_moves(MoveList& list) const;
+    void root_move_started(const SearchState& state, Move move, int number, int depth) const;
+    void root_move_counted(const SearchState& state, Colour us, bool new_best, int number, int depth) const;
+    bool iteration_done(SearchState& state, Colour us, const IterationResult& done);
+    void answer(SearchState& state, Colour us, bool root_without_moves);
+};
+
+// Searches the board for the request the front holds and prints its info lines and bestmove
+// (nothing when the settings say silent).
+void search_request(SearchState& state, Board& board, ZelvanFront& front);
+
+// ponderhit: the clock of the request applies from now on, and bestmove is due when the search
+// ends (at once when it has ended already).
+void apply_ponderhit(SearchState& state, ZelvanFront& front);

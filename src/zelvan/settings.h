@@ -1,0 +1,21 @@
+// zelvan's options: set by setoption, read by its go command, its search front and its reports.
+// The exact programs have none of them.
+#pragma once
+
+#include <cstdint>
+
+#include "search/root_ranking.h"
+
+constexpr uint32_t default_hash_megabytes = 16;
+constexpr int most_multipv = most_ranked_moves;
+constexpr int default_move_overhead_ms = 30;
+constexpr int most_move_overhead_ms = 5000;
+
+struct ZelvanSettings {
+    uint32_t hash_megabytes = default_hash_megabytes;
+    int multipv = 1;                                 // root moves reported, each with its own line
+    bool ponder = false;                             // the GUI may send go ponder (nothing changes in the search)
+    int move_overhead_ms = default_move_overhead_ms;  // what the GUI loses on every move
+    bool silent = false;                             // no output at all (zelvan bench)
+    int64_t chatter_after_micros = 1000000;          // currmove and new-best lines only after this long
+};
