@@ -44,6 +44,13 @@ class Engine:
         self.proc.stdin.flush()
         return sent
 
+    def send_raw(self, data):
+        """Writes bytes as they are (line ends included); returns the time just before the write."""
+        sent = time.monotonic()
+        self.proc.stdin.write(data)
+        self.proc.stdin.flush()
+        return sent
+
     def collect(self, pattern, timeout=60):
         """The lines from the last collected one up to and with the first that matches pattern."""
         regex = re.compile(pattern)

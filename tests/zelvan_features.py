@@ -147,7 +147,7 @@ def test_errors():
     e.send(f"position fen {KIWIPETE} moves e1g1")
     check(e.sync() == [], "a good position")
     kept = fen_of(e)
-    check(kept == "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R4RK1 b kq - 0 1", f"after castling: {kept}")
+    check(kept == "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R4RK1 b kq - 1 1", f"after castling: {kept}")
     for command, reason in POSITION_ERRORS:
         e.send(command)
         got = e.sync()
@@ -400,7 +400,7 @@ def test_commands_and_arguments():
     e = engine()
     check(fen_of(e) == START, "the start position before any position command")
     e.send("position startpos moves e2e4 c7c5 e4e5 d7d5")
-    check(fen_of(e) == "rnbqkbnr/pp2pppp/8/2ppP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 1", "d after moves")
+    check(fen_of(e) == "rnbqkbnr/pp2pppp/8/2ppP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3", "d after moves")
     for position, depth, count in PERFT_CASES:
         e.send(position)
         e.send(f"perft {depth}")

@@ -140,7 +140,7 @@ void read_fen(Board& board, const char* fen, const char* end) {
     read_en_passant(board, text);
 }
 
-void write_fen(const Board& board, int halfmove_clock, int fullmove_number, char* text, std::size_t size) {
+void write_fen(const Board& board, const MoveCounters& counters, char* text, std::size_t size) {
     char fen[128];
     std::size_t n = 0;
     for (int rank = 7; rank >= 0; --rank) {
@@ -178,5 +178,5 @@ void write_fen(const Board& board, int halfmove_clock, int fullmove_number, char
         fen[n++] = '-';
     }
     fen[n] = '\0';
-    std::snprintf(text, size, "%s %d %d", fen, halfmove_clock, fullmove_number);
+    std::snprintf(text, size, "%s %d %d", fen, counters.halfmove_clock, counters.fullmove_number);
 }

@@ -13,8 +13,15 @@
 // not given. A caller that wants only proper FENs checks them first.
 void read_fen(Board& board, const char* fen, const char* end);
 
+// The FEN's last two fields: half-moves since the last capture or pawn move, and the number of
+// the move to be played (from 1, counted on after black's moves).
+struct MoveCounters {
+    int halfmove_clock;
+    int fullmove_number;
+};
+
 // The board as FEN text with the given move counters, into text of size bytes (cut off to fit).
-void write_fen(const Board& board, int halfmove_clock, int fullmove_number, char* text, std::size_t size);
+void write_fen(const Board& board, const MoveCounters& counters, char* text, std::size_t size);
 
 // The file of a letter a..h and the rank of a digit 1..8 (0..7), or -1.
 int file_from_letter(char c);

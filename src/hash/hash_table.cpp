@@ -109,6 +109,9 @@ int hash_full_per_mille(const HashTable& table) {
     if (!table.entries) return 0;
     const uint64_t sample = table.mask + 1 < 1000 ? table.mask + 1 : 1000;
     uint64_t used = 0;
-    for (uint64_t i = 0; i < sample; ++i) used += (table.entries[i].move_lock | table.entries[i].score_lock) != 0;
+    for (uint64_t i = 0; i < sample; ++i) {
+        const HashEntry& e = table.entries[i];
+        used += (e.move_lock != 0 && e.move_age == table.age) || (e.score_lock != 0 && e.score_age == table.age);
+    }
     return static_cast<int>(used * 1000 / sample);
 }

@@ -91,5 +91,6 @@ constexpr uint32_t hash_most_megabytes = sizeof(void*) >= 8 ? 131072u : 2047u;
 // Replaces the table by an empty one of that size; false, with the table left as it was, when
 // the memory cannot be had.
 bool try_resize_hash_table(HashTable& table, uint32_t megabytes);
-// Slots in use (either half stored) per thousand, counted over the first thousand slots.
+// Slots that the running search has written (either half stored at the table's age) per
+// thousand, counted over the first thousand slots.
 int hash_full_per_mille(const HashTable& table);

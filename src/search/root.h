@@ -121,9 +121,7 @@ RootIteration search_root_iteration(SearchState& state, Board& board, MoveList& 
         if constexpr (Front::polls_before_root_moves) {
             // A deep iteration over a full table can spend seconds in nodes that stored scores and
             // repetitions end before the horizon, where the search itself looks at nothing.
-            if (i > 0) poll_input_and_clock(state.control);
-            // Stopped: the moves left would return at once and count for nothing.
-            if (state.control.stop) break;
+            if (i > 0 && !state.control.stop) poll_input_and_clock(state.control);
         }
         // Make the move; an illegal one sorts last in the next iteration.
         make_move<Us>(board, list.moves[i], undo);
@@ -131,6 +129,16 @@ RootIteration search_root_iteration(SearchState& state, Board& board, MoveList& 
             unmake_move<Us>(board, list.moves[i], undo);
             list.sort_keys[i] = -Score::sign * illegal_root_key;
             continue;
+        }
+        if constexpr (Front::polls_before_root_moves) {
+            // Stopped: the moves left would return at once and count for nothing; one legal move
+            // is enough to tell that the root has one.
+            if (state.control.stop) {
+                unmake_move<Us>(board, list.moves[i], undo);
+                if (!result.legal_found) result.first_legal = i;
+                result.legal_found = true;
+                break;
+            }
         }
         ++state.root_moves_searched;
         state.control.node_base = state.earlier_nodes + state.root_moves_searched;

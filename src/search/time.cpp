@@ -67,27 +67,74 @@ int64_t search_allowance(const SearchLimits& limits, Colour side) {
     return allowance;
 }
 
-ClockPlan plan_clock(const SearchLimits& limits, Colour side, int game_ply, int64_t overhead_micros) {
-    const bool overhead = overhead_micros > 0;
-    const double overhead_seconds = static_cast<double>(overhead_micros) / 1e6;
-    const bool movetime_given = limits.movetime > 0;
-    SearchLimits budget_limits = limits;
-    if (overhead && movetime_given) {
-        const double left = limits.movetime - overhead_seconds;
-        budget_limits.movetime = left < 0.001 ? 0.001 : left;
-    }
-    ClockPlan plan{compute_time_budget(budget_limits, side, game_ply), 0.0, no_deadline};
-    if (overhead && !movetime_given && plan.budget.seconds != no_budget) {
-        const double left = plan.budget.seconds - overhead_seconds;
-        plan.budget.seconds = left < 0.001 ? 0.001 : left;
-    }
+namespace {
+
+ClockPlan exact_plan(const SearchLimits& limits, Colour side, int game_ply) {
+    ClockPlan plan{compute_time_budget(limits, side, game_ply), 0.0, no_deadline};
     plan.cutoff = iteration_cutoff_budgets * plan.budget.seconds;
     const int64_t allowance = search_allowance(limits, side);
-    if (allowance == no_deadline) return plan;
-    plan.deadline = limits.read_at + allowance;
-    if (overhead) {
-        const int64_t earliest = limits.read_at + 1000;
-        plan.deadline = plan.deadline - overhead_micros < earliest ? earliest : plan.deadline - overhead_micros;
-    }
+    if (allowance != no_deadline) plan.deadline = limits.read_at + allowance;
     return plan;
+}
+
+// zelvan's rule. Moves ahead that a clock must last (and that each cost the GUI the overhead):
+// the moves to go of the control, and in sudden death (or beyond this many) a horizon of this many.
+constexpr int64_t horizon_moves = 50;
+// The moves a sudden-death clock is shared over: fewer as the game goes on, the clock being spent
+// over the rest of the game rather than kept for moves that will not come.
+constexpr int64_t sudden_death_moves = 50;
+constexpr int64_t sudden_death_least_moves = 20;
+// The deadline lets one move take this many optima, and never more than this share (per mille) of
+// the clock less the overhead while other moves are still to come; a last move before the control
+// may take nearly all of it.
+constexpr int64_t most_optima = 5;
+constexpr int64_t most_per_mille = 500;
+constexpr int64_t last_move_per_mille = 950;
+constexpr int64_t least_search_micros = 1000;
+
+ClockPlan zelvan_plan(const SearchLimits& limits, Colour side, int game_ply, int64_t overhead) {
+    const uint8_t depth = limits.depth != no_depth_given ? limits.depth : deepest_iteration;
+    ClockPlan plan{{depth, no_budget}, 0.0, no_deadline};
+    if (limits.infinite) return plan;
+    if (limits.movetime > 0) {
+        const int64_t left = to_micros(limits.movetime) - overhead;
+        plan.deadline = limits.read_at + (left < least_search_micros ? least_search_micros : left);
+    }
+    const double time = limits.time[side];
+    if (time == not_given) return plan;
+    const int64_t increment = limits.inc[side] > 0 ? to_micros(limits.inc[side]) : 0;
+    int64_t optimum, most;
+    if (time <= 0) {
+        // An empty clock with an increment is the increment given at the start of the move (the
+        // first move of an increment-only game): it is this move's alone.
+        const int64_t bank = increment - overhead;
+        optimum = bank / 2;
+        most = bank / 1000 * last_move_per_mille;
+    } else {
+        const int64_t clock = to_micros(time);
+        const int64_t to_go = limits.movestogo > 0 && limits.movestogo < horizon_moves ? limits.movestogo : horizon_moves;
+        // The time of the moves ahead: the clock and their increments, less the overhead of each.
+        int64_t ahead = clock + increment * (to_go - 1) - overhead * (to_go + 2);
+        if (ahead > clock - overhead) ahead = clock - overhead;
+        int64_t shared_over = to_go;
+        if (limits.movestogo <= 0) {
+            shared_over = sudden_death_moves - game_ply / 2;
+            if (shared_over < sudden_death_least_moves) shared_over = sudden_death_least_moves;
+        }
+        optimum = ahead / shared_over;
+        most = (clock - overhead) / 1000 * (to_go == 1 ? last_move_per_mille : most_per_mille);
+        if (optimum * most_optima < most) most = optimum * most_optima;
+    }
+    if (most < least_search_micros) most = least_search_micros;
+    if (optimum > most) optimum = most;
+    if (optimum < 0) optimum = 0;
+    plan.optimum = optimum;
+    if (plan.deadline == no_deadline || limits.read_at + most < plan.deadline) plan.deadline = limits.read_at + most;
+    return plan;
+}
+
+}  // namespace
+
+ClockPlan plan_clock(const SearchLimits& limits, Colour side, int game_ply, int64_t overhead_micros, ClockRule rule) {
+    return rule == ClockRule::exact ? exact_plan(limits, side, game_ply) : zelvan_plan(limits, side, game_ply, overhead_micros);
 }

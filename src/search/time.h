@@ -90,17 +90,29 @@ constexpr int64_t increment_margin_micros = clock_margin_micros;
 int64_t search_allowance(const SearchLimits& limits, Colour side);
 
 // What the clock gives one search: the depth limit and the budget, the processor time after which
-// one iteration is cut off, and the wall-clock deadline.
+// one iteration is cut off, the wall-clock deadline, and the optimum: the wall time after the go
+// line past which a new iteration is not worth starting (the front scales it by how settled the
+// search is), or no_deadline.
 struct ClockPlan {
     TimeBudget budget;
-    double cutoff;     // seconds of the running iteration; 0 or less means none
-    int64_t deadline;  // wall-clock microseconds, or no_deadline
+    double cutoff;      // seconds of the running iteration; 0 or less means none
+    int64_t deadline;   // wall-clock microseconds, or no_deadline
+    int64_t optimum = no_deadline;  // wall-clock microseconds after limits.read_at
 };
 
-// The plan for the side to move at the game's ply under the limits of a go line read at
-// limits.read_at. The Move Overhead (microseconds; the exact programs have none) is what the GUI
-// loses on every move: a movetime's budget is made from the movetime less it (at least a
-// millisecond), a clock's budget loses it (down to a millisecond), and the deadline comes nearer
-// by it (never nearer than a millisecond after the go line). With no overhead the plan is the
-// budget of compute_time_budget, iteration_cutoff_budgets of it, and the search_allowance.
-ClockPlan plan_clock(const SearchLimits& limits, Colour side, int game_ply, int64_t overhead_micros);
+// The rules a plan is made by: the exact programs' fixed rule, or zelvan's own.
+enum class ClockRule { exact, zelvan };
+
+// The plan for the side to move at the game's ply (the plies played before this move) under the
+// limits of a go line read at limits.read_at.
+//
+// The exact rule: the budget of compute_time_budget, iteration_cutoff_budgets of it as the
+// cut-off, the search_allowance as the deadline; it has no optimum and knows no overhead.
+//
+// zelvan's rule, in wall time: Move Overhead (what the GUI loses on every move) comes off the
+// clock first; the rest is shared over the moves to go (movestogo, or an estimate from the ply in
+// sudden death) with the increment added, which gives the optimum; the deadline lets a move take
+// a few times that, but never so much that the moves to go are left less than half their share,
+// and never the whole clock. A movetime M searches M less the overhead. A depth limit and the
+// clock both apply; an infinite search has neither deadline nor optimum.
+ClockPlan plan_clock(const SearchLimits& limits, Colour side, int game_ply, int64_t overhead_micros, ClockRule rule);

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "board/board.h"
+#include "board/fen.h"
 #include "search/state.h"
 
 struct Session {
-    Board board;         // rebuilt by position, searched by go
+    Board board;             // rebuilt by position, searched by go
+    MoveCounters counters;   // of the board's FEN and the moves after it (only zelvan keeps them)
     SearchState search;  // the running search's state and what it carries to the next
 };
 

@@ -135,7 +135,7 @@ bool line_during_search(const char* line) {
 
 uint64_t exact_search(SearchState& state, Board& board, const SearchLimits& limits, bool silent) {
     SearchPlan plan;
-    plan.clock = plan_clock(limits, board.side_to_move, game_history.game_key_count, 0);
+    plan.clock = plan_clock(limits, board.side_to_move, game_history.game_key_count, 0, ClockRule::exact);
     plan.ends_with_input = limits.infinite && limits.depth == no_depth_given;
     ExactFront front{plan.clock.budget, silent, 0};
     open_test_log();

@@ -20,7 +20,7 @@ int bench_command(int depth) {
         new_game();
         std::snprintf(position, sizeof position, "position fen %s", fen);
         const int64_t start = wall_time_source();
-        checked_position_command(board, position);
+        checked_position_command(board, session.counters, position);
         GoRequest request;
         request.limits.depth = static_cast<uint8_t>(depth);
         request.limits.read_at = wall_time_source();

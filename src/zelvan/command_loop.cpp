@@ -22,7 +22,7 @@ void set_up(ZelvanSettings& settings) {
         settings.hash_megabytes = 1;
     }
     new_game();
-    checked_position_command(session.board, "position startpos");
+    checked_position_command(session.board, session.counters, "position startpos");
 }
 
 }  // namespace
@@ -40,15 +40,15 @@ void run_zelvan_command(ZelvanSettings& settings, const char* raw) {
     } else if (token_is(line, end, "ucinewgame")) {
         new_game();
     } else if (token_is(line, end, "position")) {
-        checked_position_command(board, line);
+        checked_position_command(board, session.counters, line);
     } else if (token_is(line, end, "go")) {
         go_command(settings, board, line);
     } else if (token_is(line, end, "quit")) {
         end_process(0);
     } else if (token_is(line, end, "d")) {
-        display_board(board);
+        display_board(board, session.counters);
     } else if (token_is(line, end, "perft")) {
-        perft_command(board, line);
+        perft_command(board, end);
     } else if (token_is(line, end, "stop") || token_is(line, end, "ponderhit") || token_is(line, end, "debug") ||
                line == end) {
         // nothing to do: no search runs while the loop reads, and debug output is not kept
@@ -60,8 +60,14 @@ void run_zelvan_command(ZelvanSettings& settings, const char* raw) {
 int zelvan_command_loop(ZelvanSettings& settings) {
     static char line[line_buffer_size];
     prepare_standard_streams();
+    // GUIs on every platform may write CR LF, and a line too long is no reason to end.
+    set_line_rules({true, true});
     set_up(settings);
     while (read_line(line, sizeof line)) {
+        if (line_dropped()) {
+            say_line_dropped();
+            continue;
+        }
         run_zelvan_command(settings, line);
         while (take_kept_line(kept_lines, line, sizeof line)) run_zelvan_command(settings, line);
     }

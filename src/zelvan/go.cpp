@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "board/colour.h"
+#include "io/line_input.h"
 #include "io/output.h"
 #include "search/time.h"
 #include "session/kept_lines.h"
 #include "session/session.h"
+#include "zelvan/perft.h"
 #include "zelvan/position.h"
 #include "zelvan/reports.h"
 #include "zelvan/words.h"
@@ -20,19 +22,27 @@ ZelvanFront* running = nullptr;
 ZelvanFront go_front;
 
 // While a search runs: stop ends it, ponderhit starts the clock, isready is answered, quit ends
-// the process, and every other line waits for after bestmove.
+// the process, and every other line waits for after bestmove. The command is the line's first
+// word, as the command loop reads it.
 bool line_during_search(const char* line) {
-    if (std::strcmp(line, "quit") == 0) end_process(0);
-    if (std::strcmp(line, "stop") == 0) return true;
-    if (std::strcmp(line, "ponderhit") == 0) {
+    if (line_dropped()) {
+        say_line_dropped();
+        return false;
+    }
+    const char* word = skip_blanks(line);
+    const char* end = token_end(word);
+    if (word == end) return false;
+    if (token_is(word, end, "quit")) end_process(0);
+    if (token_is(word, end, "stop")) return true;
+    if (token_is(word, end, "ponderhit")) {
         if (running) apply_ponderhit(session.search, *running);
         return false;
     }
-    if (std::strcmp(line, "isready") == 0) {
+    if (token_is(word, end, "isready")) {
         write_text("readyok\n");
         return false;
     }
-    keep_line(kept_lines, line);
+    if (!keep_line(kept_lines, line)) say("too many lines during the search, dropped:", word, end);
     return false;
 }
 
@@ -121,14 +131,26 @@ void read_go_line(Board& board, const char* line, GoRequest& request) {
         if (!limit_given) request.infinite = true;  // a go without limits is go infinite
     }
     if (request.infinite) limits.infinite = true;
+    // A mate in N moves shows within 2N - 1 plies; reductions and the null move can hide it for a
+    // while longer, so without a mate the search ends after the iteration of depth 3N.
+    if (request.mate_moves > 0 && !depth_given) {
+        const int plies = 3 * request.mate_moves;
+        limits.depth = static_cast<uint8_t>(plies < deepest_iteration ? plies : deepest_iteration);
+    }
 }
 
-
 void go_command(ZelvanSettings& settings, Board& board, const char* line) {
+    // go perft N counts as perft N does, without a search.
+    const char* first = skip_blanks(line + 2);
+    if (token_is(first, token_end(first), "perft")) {
+        perft_command(board, token_end(first));
+        return;
+    }
     ZelvanFront& front = go_front;
     const int64_t read_at = wall_time_source();
     front.request = GoRequest{};
     front.request.limits.read_at = read_at;
+    front.request.game_ply = 2 * (session.counters.fullmove_number - 1) + (board.side_to_move == BLACK);
     read_go_line(board, line, front.request);
     front.settings = &settings;
     running = &front;

@@ -11,9 +11,9 @@
 
 namespace {
 
-// The value of a spin option, clamped to its range (and said so).
+// The value of a spin option, clamped to its range (and said so, with the value as typed).
 bool spin_value(const char* name, const char* value, int64_t least, int64_t most, int64_t& result) {
-    char text[160];
+    char text[1200];
     if (!value || !read_number(value, value + std::strlen(value), result)) {
         std::snprintf(text, sizeof text, "option %s needs a whole number between %lld and %lld", name,
                       static_cast<long long>(least), static_cast<long long>(most));
@@ -22,7 +22,7 @@ bool spin_value(const char* name, const char* value, int64_t least, int64_t most
     }
     if (result < least || result > most) {
         const int64_t clamped = result < least ? least : most;
-        std::snprintf(text, sizeof text, "%s %lld is outside %lld..%lld, set to %lld", name, static_cast<long long>(result),
+        std::snprintf(text, sizeof text, "%s %s is outside %lld..%lld, set to %lld", name, value,
                       static_cast<long long>(least), static_cast<long long>(most), static_cast<long long>(clamped));
         say(text);
         result = clamped;
@@ -62,8 +62,10 @@ void uci_command() {
 }
 
 void setoption_command(ZelvanSettings& settings, const char* line) {
-    // setoption name NAME [value VALUE]: the name runs up to the word value.
+    // setoption name NAME [value VALUE]: the name runs up to the word value; the name's and the
+    // value's words are joined by single blanks, whatever separated them.
     char name[256] = {};
+    char value_text[1024] = {};
     const char* value = nullptr;
     const char* p = skip_blanks(line + std::strlen("setoption"));
     const char* end = token_end(p);
@@ -72,18 +74,22 @@ void setoption_command(ZelvanSettings& settings, const char* line) {
         return;
     }
     p = skip_blanks(end);
-    std::size_t n = 0;
-    while (*p != '\0') {
+    std::size_t n = 0, value_length = 0;
+    char* text = name;
+    std::size_t* length = &n;
+    std::size_t size = sizeof name;
+    for (; *p != '\0'; p = skip_blanks(end)) {
         end = token_end(p);
-        if (token_is(p, end, "value")) {
-            value = skip_blanks(end);
-            break;
+        if (!value && token_is(p, end, "value")) {
+            value = value_text;
+            text = value_text;
+            length = &value_length;
+            size = sizeof value_text;
+            continue;
         }
-        if (n > 0 && n < sizeof name - 1) name[n++] = ' ';
-        for (const char* q = p; q < end && n < sizeof name - 1; ++q) name[n++] = *q;
-        p = skip_blanks(end);
+        if (*length > 0 && *length < size - 1) text[(*length)++] = ' ';
+        for (const char* q = p; q < end && *length < size - 1; ++q) text[(*length)++] = *q;
     }
-    name[n] = '\0';
     int64_t v = 0;
     if (same_words(name, "Hash")) {
         set_hash(settings, value);

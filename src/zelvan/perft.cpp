@@ -1,7 +1,6 @@
 #include "zelvan/perft.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "board/attacks.h"
 #include "board/colour.h"
@@ -30,10 +29,11 @@ uint64_t leaves(Board& board, int depth) {
 
 }  // namespace
 
-void perft_command(Board& board, const char* line) {
-    const char* p = skip_blanks(line + std::strlen("perft"));
+void perft_command(Board& board, const char* arguments) {
+    const char* p = skip_blanks(arguments);
+    const char* end = token_end(p);
     int64_t depth = 0;
-    if (!read_number(p, token_end(p), depth) || depth < 1 || depth > 7) {
+    if (!read_number(p, end, depth) || depth < 1 || depth > 7 || *skip_blanks(end) != '\0') {
         say("perft needs a depth from 1 to 7");
         return;
     }

@@ -19,7 +19,7 @@ namespace {
 // The game's keys of a position command being read, put in place once it has all been read.
 GameHistory next_keys;
 
-const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 // What is wrong with the FEN fields from p up to end, or nullptr when they make a position the
 // engine can search: eight ranks of eight squares, one king a side, at most sixteen pieces a side,
@@ -117,29 +117,100 @@ bool legal_move_of_text(Board& board, const char* text, std::size_t length, Move
     return false;
 }
 
-void checked_position_command(Board& board, const char* line) {
-    const char* p = skip_blanks(line + std::strlen("position"));
-    const char* word_end = token_end(p);
-    const char* fen;
-    const char* fen_end;
-    const char* moves = std::strstr(p, " moves");
-    if (moves && moves[6] != ' ' && moves[6] != '\0') moves = nullptr;
-    if (token_is(p, word_end, "startpos")) {
-        fen = start_fen;
-        fen_end = start_fen + std::strlen(start_fen);
-    } else if (token_is(p, word_end, "fen")) {
-        fen = skip_blanks(word_end);
-        fen_end = moves ? moves : fen + std::strlen(fen);
-        if (const char* fault = fen_fault(fen, fen_end)) {
-            say(fault);
-            return;
-        }
-    } else {
+namespace {
+
+// The words of a line, one after another.
+struct WordCursor {
+    const char* next;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    bool advance() {
+        begin = skip_blanks(next);
+        end = token_end(begin);
+        next = end;
+        return begin != end;
+    }
+    bool is(const char* word) const { return token_is(begin, end, word); }
+};
+
+// A move counter of the FEN: digits only, taken up to a bound no game reaches.
+bool read_counter(const char* begin, const char* end, int& value) {
+    int64_t v = 0;
+    if (begin == end || *begin == '-' || *begin == '+' || !read_number(begin, end, v)) return false;
+    value = static_cast<int>(v > 1000000 ? 1000000 : v);
+    return true;
+}
+
+// The counters after a move: the half-move clock starts again after a pawn move or a capture,
+// the move number goes on after black's move.
+void count_move(MoveCounters& counters, const Board& before, Move move) {
+    const bool pawn = before.type_on[before.side_to_move][move_from(move)] == PAWN;
+    const bool capture = before.occupancy[opponent(before.side_to_move)] & (Bitboard{1} << move_to(move));
+    const bool en_passant = move_kind(move) == kind_en_passant;
+    counters.halfmove_clock = pawn || capture || en_passant ? 0 : counters.halfmove_clock + 1;
+    if (before.side_to_move == BLACK) ++counters.fullmove_number;
+}
+
+}  // namespace
+
+void checked_position_command(Board& board, MoveCounters& counters, const char* line) {
+    WordCursor words{line};
+    words.advance();  // position
+    char fen[256];
+    std::size_t fen_length = 0;
+    MoveCounters next_counters{0, 1};
+    if (!words.advance()) {
         say("position needs startpos or fen: position unchanged");
         return;
     }
+    if (words.is("startpos")) {
+        fen_length = static_cast<std::size_t>(std::snprintf(fen, sizeof fen, "%s", start_fen));
+        words.advance();
+    } else if (words.is("fen")) {
+        // The FEN's fields, up to the word moves: joined by single blanks, whatever separated them.
+        int fields = 0;
+        const char* counter_text[2][2] = {};
+        while (words.advance() && !words.is("moves")) {
+            const std::size_t n = static_cast<std::size_t>(words.end - words.begin);
+            if (++fields > 6 || fen_length + n + 2 > sizeof fen) {
+                say("bad fen: more than six fields, position unchanged:", words.begin, words.end);
+                return;
+            }
+            if (fields > 4) {
+                counter_text[fields - 5][0] = words.begin;
+                counter_text[fields - 5][1] = words.end;
+                continue;
+            }
+            if (fen_length > 0) fen[fen_length++] = ' ';
+            std::memcpy(fen + fen_length, words.begin, n);
+            fen_length += n;
+        }
+        fen[fen_length] = '\0';
+        if (const char* fault = fen_fault(fen, fen + fen_length)) {
+            say(fault);
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (!counter_text[i][0]) continue;
+            int& value = i == 0 ? next_counters.halfmove_clock : next_counters.fullmove_number;
+            if (!read_counter(counter_text[i][0], counter_text[i][1], value)) {
+                say(i == 0 ? "bad fen: the half-move clock is not a number, position unchanged:"
+                           : "bad fen: the move number is not a number, position unchanged:",
+                    counter_text[i][0], counter_text[i][1]);
+                return;
+            }
+        }
+        if (next_counters.fullmove_number < 1) next_counters.fullmove_number = 1;
+    } else {
+        say("position needs startpos or fen, position unchanged:", words.begin, words.end);
+        return;
+    }
+    if (words.begin != words.end && !words.is("moves")) {
+        say("position: unexpected word, position unchanged:", words.begin, words.end);
+        return;
+    }
     Board next{};
-    if (!board_of_fen(next, fen, fen_end)) {
+    if (!board_of_fen(next, fen, fen + fen_length)) {
         say("bad fen: the side not to move is in check: position unchanged");
         return;
     }
@@ -148,28 +219,26 @@ void checked_position_command(Board& board, const char* line) {
     reset_game_keys(keys);
     compute_hash_key(zobrist, next);
     set_game_key(keys, next.key, 0);
-    if (moves) {
-        uint16_t counter = 0;
-        for (const char* q = skip_blanks(moves + 6); *q != '\0'; q = skip_blanks(q)) {
-            const char* end = token_end(q);
-            Move move = 0;
-            if (!legal_move_of_text(next, q, static_cast<std::size_t>(end - q), move)) {
-                say("illegal move, position unchanged:", q, end);
-                return;
-            }
-            MoveUndo undo;
-            with_colour(next.side_to_move, [&](auto us) { make_move<us()>(next, move, undo); });
-            compute_hash_key(zobrist, next);
-            if (counter < UINT16_MAX) ++counter;
-            set_game_key(keys, next.key, counter);
-            q = end;
+    uint16_t counter = 0;
+    while (words.advance()) {
+        Move move = 0;
+        if (!legal_move_of_text(next, words.begin, static_cast<std::size_t>(words.end - words.begin), move)) {
+            say("illegal move, position unchanged:", words.begin, words.end);
+            return;
         }
+        count_move(next_counters, next, move);
+        MoveUndo undo;
+        with_colour(next.side_to_move, [&](auto us) { make_move<us()>(next, move, undo); });
+        compute_hash_key(zobrist, next);
+        if (counter < UINT16_MAX) ++counter;
+        set_game_key(keys, next.key, counter);
     }
     board = next;
+    counters = next_counters;
     game_history = keys;
 }
 
-void display_board(const Board& board) {
+void display_board(const Board& board, const MoveCounters& counters) {
     static const char letters[2][8] = {".pnbrqk", ".PNBRQK"};
     OutputLine out;
     for (int rank = 7; rank >= 0; --rank) {
@@ -185,7 +254,7 @@ void display_board(const Board& board) {
     }
     out.text("   a b c d e f g h\n");
     char fen[160];
-    write_fen(board, 0, 1, fen, sizeof fen);
+    write_fen(board, counters, fen, sizeof fen);
     char key[32];
     Board keyed = board;
     compute_hash_key(zobrist, keyed);

@@ -6,14 +6,16 @@
 #include <cstddef>
 
 #include "board/board.h"
+#include "board/fen.h"
 #include "board/move.h"
 
 // The legal move of the board that the text names (e2e4, e7e8q), or false.
 bool legal_move_of_text(Board& board, const char* text, std::size_t length, Move& move);
 
-// Reads "position startpos|fen FEN [moves M...]" into the board and the game's keys; on a fault
-// writes "info string ..." and leaves both unchanged.
-void checked_position_command(Board& board, const char* line);
+// Reads "position startpos|fen FEN [moves M...]" into the board, its move counters and the
+// game's keys; on a fault (any word that is not part of such a command included) writes
+// "info string ..." and leaves all three unchanged.
+void checked_position_command(Board& board, MoveCounters& counters, const char* line);
 
-// d: the board as eight ranks of letters, its FEN and its key.
-void display_board(const Board& board);
+// d: the board as eight ranks of letters, its FEN with the counters, and its key.
+void display_board(const Board& board, const MoveCounters& counters);

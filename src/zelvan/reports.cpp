@@ -1,5 +1,8 @@
 #include "zelvan/reports.h"
 
+#include <cstdio>
+
+#include "io/line_input.h"
 #include "io/output.h"
 #include "search/report.h"
 #include "search/score.h"
@@ -98,4 +101,10 @@ void say(const char* text, const char* word, const char* word_end) {
     }
     out.character('\n');
     out.write();
+}
+
+void say_line_dropped() {
+    char text[96];
+    std::snprintf(text, sizeof text, "line too long (more than %zu bytes), ignored", line_buffer_size - 1);
+    say(text);
 }

@@ -35,3 +35,6 @@ void report_analysis_bestmove(const ZelvanSettings& settings, const PvLine& line
 // tells the GUI what it could not do with a line, and anything else it has to say in words.
 void say(const char* text);
 void say(const char* text, const char* word, const char* word_end);
+
+// What zelvan says of a line longer than its line buffer, which it dropped.
+void say_line_dropped();

@@ -20,11 +20,13 @@ InfoFigures figures_now(const SearchState& state, const ZelvanFront& front, int 
     return {depth, state.control.node_base + state.control.nodes, since_go(front), hash_full_per_mille(hash_table)};
 }
 
+// A mate ends the deepening, as in the exact programs; with go mate N one within N moves, for
+// either side.
 bool mate_limit_reached(const ZelvanFront& front, int32_t score) {
     if (!shown_as_mate(score, front.side)) return false;
-    if (front.request.mate_moves <= 0) return true;  // as the exact programs: a mate ends the deepening
+    if (front.request.mate_moves <= 0) return true;
     const int moves = mate_in_moves(score, front.side);
-    return moves > 0 && moves <= front.request.mate_moves;
+    return moves <= front.request.mate_moves && moves >= -front.request.mate_moves;
 }
 
 // An iteration's lines: with one line the best line, with several each ranked move's own.
@@ -40,16 +42,35 @@ void report_ranking(const SearchState& state, const ZelvanFront& front, const Ro
         report_analysis_line(*front.settings, figures, i + 1, ranking.moves[i].score, front.side, ranking.moves[i].line);
 }
 
-// The clock of the request from `from` on: a pondering or infinite search has none, every go
-// searches at least one ply, and Move Overhead comes off.
+// The clock of the request as a go line read at `from` gives it: a pondering or infinite search
+// has none, every go searches at least one ply.
 ClockPlan clock_from(const ZelvanFront& front, int64_t from) {
     SearchLimits limits = front.request.limits;
     limits.read_at = from;
     if (front.request.infinite || front.pondering) limits.infinite = true;
     const int64_t overhead = int64_t{front.settings->move_overhead_ms} * 1000;
-    ClockPlan plan = plan_clock(limits, front.side, game_history.game_key_count, overhead);
+    ClockPlan plan = plan_clock(limits, front.side, front.request.game_ply, overhead, ClockRule::zelvan);
     if (plan.budget.max_depth < 1) plan.budget.max_depth = 1;
     return plan;
+}
+
+// Past this wall time after go no new iteration starts: a share of the optimum (per mille), less
+// when the best move has stayed the same for several iterations, more when it has just changed or
+// the score has fallen.
+constexpr int64_t soft_per_mille = 600;
+constexpr int settled_after = 3;
+constexpr int64_t settled_per_mille = 700;
+constexpr int64_t changed_per_mille = 1400;
+constexpr int32_t falling_by = 30;
+constexpr int64_t falling_per_mille = 1300;
+
+int64_t soft_limit(const ZelvanFront& front, int64_t optimum) {
+    if (optimum == no_deadline) return no_deadline;
+    int64_t limit = optimum * soft_per_mille / 1000;
+    if (front.settled_iterations >= settled_after) limit = limit * settled_per_mille / 1000;
+    if (front.settled_iterations == 0 && front.reported_depth > 1) limit = limit * changed_per_mille / 1000;
+    if (front.score_fall >= falling_by) limit = limit * falling_per_mille / 1000;
+    return limit;
 }
 
 }  // namespace
@@ -90,7 +111,21 @@ bool ZelvanFront::iteration_done(SearchState& state, Colour, const IterationResu
     reported_depth = done.depth;
     reported_score = done.score;
     if (mate_limit_reached(*this, done.score)) return false;
-    return !(clock.budget.seconds != no_budget && !pondering && done.seconds > clock.budget.seconds && done.depth >= 4);
+    const Move best = state.ranking.moves[0].move;
+    settled_iterations = best == last_best ? settled_iterations + 1 : 0;
+    last_best = best;
+    const int32_t seen = seen_by(side, done.score);
+    score_fall = done.depth > 1 ? last_score - seen : 0;
+    last_score = seen;
+    const int64_t now = wall_time_source();
+    const int64_t iteration = now - last_iteration_end;
+    last_iteration_end = now;
+    if (pondering) return true;
+    const int64_t soft = soft_limit(*this, clock.optimum);
+    if (soft != no_deadline && now - request.limits.read_at >= soft) return false;
+    // An iteration takes a few times the last one: one that would not end before the deadline
+    // is not started.
+    return clock.deadline == no_deadline || now + 2 * iteration < clock.deadline;
 }
 
 void ZelvanFront::answer(SearchState& state, Colour, bool root_without_moves) {
@@ -119,6 +154,11 @@ void search_request(SearchState& state, Board& board, ZelvanFront& front) {
     front.reported.count = 0;
     front.reported_depth = 0;
     front.reported_score = 0;
+    front.last_best = 0;
+    front.settled_iterations = 0;
+    front.last_score = 0;
+    front.score_fall = 0;
+    front.last_iteration_end = request.limits.read_at;
     front.clock = clock_from(front, request.limits.read_at);
     SearchPlan plan;
     plan.clock = front.clock;
@@ -134,10 +174,18 @@ void apply_ponderhit(SearchState& state, ZelvanFront& front) {
     if (!front.pondering) return;
     front.pondering = false;
     front.wait_for_stop = front.request.infinite;
-    front.clock = clock_from(front, wall_time_source());
+    // The plan of the go ponder's clock, as a go read now would make it; the time pondered counts
+    // as searched: the search stops where a search started at the go ponder would have stopped
+    // starting iterations, and never later than the go read now would end.
+    const int64_t now = wall_time_source();
+    front.clock = clock_from(front, now);
+    const int64_t soft = soft_limit(front, front.clock.optimum);
+    int64_t deadline = front.clock.deadline;
+    if (soft != no_deadline) {
+        const int64_t soft_end = front.request.limits.read_at + soft;
+        if (soft_end <= now) state.control.stop = true;
+        if (soft_end < deadline) deadline = soft_end;
+    }
     state.control.time_limit = front.clock.cutoff;
-    state.control.deadline = front.clock.deadline;
-    // The iteration's processor time counts from here, as the budget does.
-    read_clock(state.control.clock);
-    state.control.clock.start = state.control.clock.now;
+    state.control.deadline = deadline;
 }

@@ -23,6 +23,7 @@ struct GoRequest {
     bool ponder = false;                  // go ponder
     int searchmove_count = 0;             // go searchmoves: only these root moves (0: all)
     Move searchmoves[256];
+    int game_ply = 0;                     // plies of the game before this move (its FEN's and moves')
 };
 
 // The running search as the front sees it; the command layer's line reader changes it on
@@ -38,6 +39,11 @@ struct ZelvanFront {
     RootRanking reported;       // the ranking of the last iteration reported
     int reported_depth;         // 0 before the first
     int32_t reported_score;
+    Move last_best;             // the best move of the last iteration, and for how many it has been
+    int settled_iterations;
+    int32_t last_score;         // of the last iteration, from the side to move
+    int32_t score_fall;         // how much the last iteration's score fell below the one before
+    int64_t last_iteration_end; // wall clock
 
     static constexpr bool polls_before_root_moves = true;
     int ranked_lines() const { return settings->multipv; }
