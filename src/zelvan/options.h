@@ -4,7 +4,7 @@
 
 #include "zelvan/settings.h"
 
-constexpr const char* zelvan_version = "0.1.0";
+constexpr const char* zelvan_version = ZELVAN_VERSION;  // the file VERSION, through CMake
 
 // id name, id author, one option line per option, uciok.
 void uci_command();
