@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# make_man.sh [--check] [OUTPUT]: writes the manual page docs/engine64.6 from docs/usage.md with
-# pandoc (Debian package pandoc). The page is the part of usage.md from its first "## "
-# heading on; the lines above it say what the page is for, which a manual page has no place for.
-# Each "## " heading becomes a section (.SH), in capitals as manual pages write them.
+# make_man.sh [--check]: writes the manual pages from their markdown sources with pandoc (Debian
+# package pandoc):
+#   docs/engine64.6   from docs/usage.md    (engine64 and engine32; the packages install it
+#                                            under both names)
+#   docs/zelvan.6     from docs/zelvan.md   (zelvan)
+# A page is the part of its source from the first "## " heading on; the lines above it say what
+# the page is for, which a manual page has no place for. Each "## " heading becomes a section
+# (.SH), in capitals as manual pages write them.
 #
-#   tools/man/make_man.sh              rewrite docs/engine64.6 (run it after editing usage.md)
-#   tools/man/make_man.sh OUTPUT       write the page to OUTPUT instead
-#   tools/man/make_man.sh --check      fail when docs/engine64.6 is not what usage.md gives
+#   tools/man/make_man.sh              rewrite both pages (run it after editing a source)
+#   tools/man/make_man.sh --check      fail when a page is not what its source gives
 #
 # Exit status: 0 when written or up to date, 1 when --check finds a difference, 77 when pandoc
 # is missing (outside CI, where the test that runs --check is then skipped; under CI=true, 1).
@@ -14,7 +17,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 check=false
 if [ "${1:-}" = --check ]; then check=true; shift; fi
-out=${1:-docs/engine64.6}
 
 if ! command -v pandoc >/dev/null; then
   echo "make_man: pandoc is missing (apt-get install pandoc)" >&2
@@ -22,26 +24,35 @@ if ! command -v pandoc >/dev/null; then
   exit 77
 fi
 
-# The page's header carries the packages' version instead of a date, so that the same usage.md
-# always gives the same page, whenever and wherever it is made.
-version=$(sed -n 's/^set(ENGINE_PACKAGE_VERSION "\([^"]*\)".*/\1/p' cmake/install.cmake)
+# The page's header carries the release's version (the file VERSION) instead of a date, so that
+# the same source always gives the same page, whenever and wherever it is made.
+version=$(tr -d '[:space:]' < VERSION)
 
+# make_page SOURCE TITLE: the page on standard output.
 make_page() {
-  awk '/^## /{ page = 1; $0 = "## " toupper(substr($0, 4)) } page' docs/usage.md |
+  awk '/^## /{ page = 1; $0 = "## " toupper(substr($0, 4)) } page' "$1" |
     pandoc --from markdown-smart --to man --standalone --shift-heading-level-by=-1 \
-      --metadata title=ENGINE64 --metadata section=6 --metadata footer="Zelvan $version" --metadata header=Games
+      --metadata title="$2" --metadata section=6 --metadata footer="Zelvan $version" --metadata header=Games
 }
 
-if $check; then
-  tmp=$(mktemp)
-  trap 'rm -f "$tmp"' EXIT
-  make_page > "$tmp"
-  if ! diff -u "$out" "$tmp"; then
-    echo "make_man: $out is not what docs/usage.md gives: run tools/man/make_man.sh and commit it" >&2
-    exit 1
+status=0
+while read -r source page title; do
+  if $check; then
+    tmp=$(mktemp)
+    make_page "$source" "$title" > "$tmp"
+    if diff -u "$page" "$tmp"; then
+      echo "make_man: $page is up to date with $source"
+    else
+      echo "make_man: $page is not what $source gives: run tools/man/make_man.sh and commit it" >&2
+      status=1
+    fi
+    rm -f "$tmp"
+  else
+    make_page "$source" "$title" > "$page"
+    echo "make_man: wrote $page"
   fi
-  echo "make_man: $out is up to date with docs/usage.md"
-else
-  make_page > "$out"
-  echo "make_man: wrote $out"
-fi
+done <<'PAGES'
+docs/usage.md docs/engine64.6 ENGINE64
+docs/zelvan.md docs/zelvan.6 ZELVAN
+PAGES
+exit $status
