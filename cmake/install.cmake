@@ -2,23 +2,25 @@
 #
 # `cmake --install build [--prefix P]` puts engine64, engine32 and zelvan into P/games (Debian keeps the
 # programs of its chess engines in /usr/games; ENGINE_INSTALL_GAMESDIR changes the directory, e.g.
-# to bin) and the manual page into P/share/man/man6. `cpack -G DEB` in the build directory makes
-# two packages with the prefix /usr:
+# to bin), their manual pages into P/share/man/man6 and each package's copyright, changelog and
+# README into P/share/doc/PACKAGE. `cpack -G DEB` in the build directory makes two packages with
+# the prefix /usr, their binaries stripped:
 #   zelvan-engine    /usr/games/engine64 and /usr/games/zelvan (the same engine with the protocol
 #                    GUIs expect) and their manual pages; needs only the C library;
-#   zelvan-engine32  /usr/games/engine32 and the same page under that name; needs the i386
+#   zelvan-engine32  /usr/games/engine32 and engine64's page under that name; needs the i386
 #                    C runtime (libc6-i386, lib32gcc-s1 on amd64), which a user of engine64
 #                    need not install.
 # Each package's Depends line comes from dpkg-shlibdeps (package dpkg-dev), which reads the
-# libraries the binary links against.
+# libraries the binary links against. The version is the project's (the file VERSION).
 
 include(GNUInstallDirs)
 
 set(ENGINE_INSTALL_GAMESDIR "games" CACHE STRING
     "Directory for engine64 and engine32, relative to the prefix (Debian: games; or bin)")
-set(ENGINE_PACKAGE_VERSION "0.1.0" CACHE STRING "Version of the Debian packages")
-set(ENGINE_PACKAGE_MAINTAINER "Zelvan developers <zelvan@localhost>" CACHE STRING
-    "Maintainer field of the Debian packages")
+# The project has no mail address of its own yet: the default names the developers at an address
+# of the reserved domain .example, which a distributor replaces with theirs.
+set(ENGINE_PACKAGE_MAINTAINER "The Zelvan developers <developers@zelvan.example>" CACHE STRING
+    "Maintainer field of the Debian packages (NAME <MAIL>)")
 
 # Without the 32-bit toolchain (ENGINE_BITS is then 64 alone) only engine64 and its package. A
 # cross build for Linux on ARM (cmake/toolchains/) installs and packages its one engine, for the
@@ -35,22 +37,24 @@ set(zelvan_component engine${ZELVAN_BITS})
 list(APPEND engine_programs zelvan)
 install(TARGETS zelvan RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT ${zelvan_component})
 
-# The manual page, compressed as Debian keeps manual pages; each package carries it under its
-# program's name, so that `man engine32` works without the other package.
+# The manual pages, compressed as Debian keeps manual pages: zelvan's own (docs/zelvan.6), and
+# engine64's (docs/engine64.6) under each exact program's name, so that `man engine32` works
+# without the other package.
 find_program(ENGINE_GZIP gzip REQUIRED)
 set(engine_man_dir "${CMAKE_CURRENT_BINARY_DIR}/man")
 set(engine_man_pages)
 foreach(name ${engine_programs})
   set(component ${name})
+  set(source "${CMAKE_CURRENT_SOURCE_DIR}/docs/engine64.6")
   if(name STREQUAL "zelvan")
     set(component ${zelvan_component})
+    set(source "${CMAKE_CURRENT_SOURCE_DIR}/docs/zelvan.6")
   endif()
   add_custom_command(
     OUTPUT "${engine_man_dir}/${name}.6.gz"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${engine_man_dir}"
-    COMMAND ${ENGINE_GZIP} -9 -n -c "${CMAKE_CURRENT_SOURCE_DIR}/docs/engine64.6"
-            > "${engine_man_dir}/${name}.6.gz"
-    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/docs/engine64.6"
+    COMMAND ${ENGINE_GZIP} -9 -n -c "${source}" > "${engine_man_dir}/${name}.6.gz"
+    DEPENDS "${source}"
     COMMENT "Compressing the manual page ${name}.6"
     VERBATIM)
   list(APPEND engine_man_pages "${engine_man_dir}/${name}.6.gz")
@@ -59,9 +63,66 @@ foreach(name ${engine_programs})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${engine_man_pages})
 
+# Each package's /usr/share/doc/PACKAGE: the machine-readable copyright file with the MIT licence
+# (LICENSE), the changelog made from CHANGELOG.md, and a README on the programs, the GUIs and the
+# options (tools/package/README-linux.txt), all written by tools/package/debian_docs.py.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_FOUND)
+  set(engine_deb_architecture "${ENGINE_DEB_ARCHITECTURE}")
+  if(NOT engine_deb_architecture)
+    set(engine_deb_architecture amd64)
+  endif()
+  set(engine_static_option)
+  if(ENGINE_DEB_ARCHITECTURE)
+    set(engine_static_option --static)
+  endif()
+  set(engine_doc_files)
+  foreach(component ${engine_components})
+    if(component STREQUAL "engine64")
+      set(package zelvan-engine)
+    else()
+      set(package zelvan-engine32)
+    endif()
+    set(programs ${component})
+    if(component STREQUAL zelvan_component)
+      list(APPEND programs zelvan)
+    endif()
+    string(REPLACE ";" " " programs "${programs}")
+    set(doc_dir "${CMAKE_CURRENT_BINARY_DIR}/package-doc/${package}")
+    set(doc_overrides)
+    if(ENGINE_DEB_ARCHITECTURE)
+      set(doc_overrides "${doc_dir}/lintian-overrides")
+    endif()
+    add_custom_command(
+      OUTPUT "${doc_dir}/copyright" "${doc_dir}/changelog.gz" "${doc_dir}/README" ${doc_overrides}
+      COMMAND Python3::Interpreter "${CMAKE_CURRENT_SOURCE_DIR}/tools/package/debian_docs.py" "${doc_dir}"
+              --package ${package} --architecture ${engine_deb_architecture}
+              --maintainer "${ENGINE_PACKAGE_MAINTAINER}" --programs "${programs}" ${engine_static_option}
+              --source "${CMAKE_CURRENT_SOURCE_DIR}"
+      DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tools/package/debian_docs.py"
+              "${CMAKE_CURRENT_SOURCE_DIR}/tools/package/README-linux.txt"
+              "${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md" "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE"
+              "${CMAKE_CURRENT_SOURCE_DIR}/VERSION"
+      COMMENT "Writing the copyright, changelog and README of ${package}"
+      VERBATIM)
+    list(APPEND engine_doc_files "${doc_dir}/copyright" "${doc_dir}/changelog.gz" "${doc_dir}/README")
+    install(FILES "${doc_dir}/copyright" "${doc_dir}/changelog.gz" "${doc_dir}/README"
+            DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}" COMPONENT ${component})
+    # The ARM programs are linked statically (cmake/toolchains/), which lintian reports as an
+    # error; the package says why, in the override file lintian reads.
+    if(ENGINE_DEB_ARCHITECTURE)
+      install(FILES "${doc_dir}/lintian-overrides" DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
+              RENAME ${package} COMPONENT ${component})
+    endif()
+  endforeach()
+  add_custom_target(package_docs ALL DEPENDS ${engine_doc_files})
+else()
+  leave_out("python3 not found: the packages' copyright, changelog and README are left out")
+endif()
+
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "zelvan-engine")
-set(CPACK_PACKAGE_VERSION "${ENGINE_PACKAGE_VERSION}")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${ENGINE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_COMPONENTS_ALL ${engine_components})
@@ -71,6 +132,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ENGINE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The packages' binaries without their symbol tables (lintian: unstripped-binary-or-object). The
+# Release build has no debugging information to keep apart; the binaries of the build directory
+# keep their symbols for a profiler.
+set(CPACK_STRIP_FILES ON)
 # engine32's libraries as the package libc6-i386 holds them (/lib32), also where the multiarch
 # libc6:i386 (which wine32 brings) holds the same libraries in /lib/i386-linux-gnu: that package
 # is not one an amd64 package could depend on.
