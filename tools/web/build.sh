@@ -15,8 +15,13 @@ jobs=${JOBS:-4}
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release ${WEB_CMAKE_OPTIONS:-} >/dev/null
 cmake --build "$build" -j "$jobs" --target zelvan-engine
 mkdir -p "$out/bin"
-cp "$here/web/package.json" "$here/web/README.md" "$here/web/host.js" "$here/web/index.js" "$here/web/index.d.ts" \
+cp "$here/web/README.md" "$here/web/host.js" "$here/web/index.js" "$here/web/index.d.ts" \
    "$here/web/zelvan.worker.js" "$out/"
+# package.json with the release's version (the file VERSION) after the name.
+node -e 'const [from, to, version] = process.argv.slice(1)
+const { name, ...rest } = JSON.parse(require("fs").readFileSync(from, "utf8"))
+require("fs").writeFileSync(to, JSON.stringify({ name, version, ...rest }, null, 2) + "\n")' \
+  "$here/web/package.json" "$out/package.json" "$(tr -d '[:space:]' < "$here/VERSION")"
 cp "$here/web/bin/zelvan.js" "$out/bin/"
 cp "$build/zelvan-engine.js" "$build/zelvan-engine.wasm" "$out/"
 cp "$here/LICENSE" "$out/" 2>/dev/null || true
