@@ -14,11 +14,16 @@ cd "$(dirname "$0")/.."
 if [ "$(id -u)" = 0 ] && command -v dpkg >/dev/null && ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
+# The Debian packages among the arguments that are not installed, one a line.
+not_installed() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+
 packages=(cmake g++ g++-12-multilib linux-libc-dev:i386 googletest python3 clang libclang-rt-14-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+mapfile -t missing < <(not_installed "${packages[@]}")
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
     apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
@@ -49,8 +54,9 @@ tools/fuzz/run.sh "${FUZZ_SECONDS:-60}"
 # In CI (.ci/run sets up the packages, CI=true) these two stages must run; by hand, a stage whose
 # tools are missing is skipped with a message.
 echo "== install and package"
-if ! command -v dpkg-shlibdeps >/dev/null && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y dpkg-dev
+mapfile -t package_missing < <(not_installed dpkg-dev lintian)
+if [ ${#package_missing[@]} -gt 0 ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "${package_missing[@]}"
 fi
 package_status=0
 tools/package_check.sh build || package_status=$?
@@ -75,11 +81,7 @@ else
 fi
 
 echo "== GUI check"
-gui_packages=(xvfb xboard polyglot stockfish imagemagick)
-gui_missing=()
-for p in "${gui_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || gui_missing+=("$p")
-done
+mapfile -t gui_missing < <(not_installed xvfb xboard polyglot stockfish imagemagick)
 if [ ${#gui_missing[@]} -gt 0 ]; then
   if [ "${CI:-}" = true ]; then
     echo "== GUI check: packages missing in CI: ${gui_missing[*]}" >&2
@@ -93,12 +95,8 @@ else
 fi
 
 echo "== cross builds: Windows x64 and x86 (wine), Linux arm64 and armhf (qemu)"
-cross_packages=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
-                qemu-user zip unzip)
-cross_missing=()
-for p in "${cross_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || cross_missing+=("$p")
-done
+mapfile -t cross_missing < <(not_installed g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32 \
+                               g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user zip unzip)
 if [ ${#cross_missing[@]} -gt 0 ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y "${cross_missing[@]}"
   cross_missing=()
@@ -116,11 +114,7 @@ else
 fi
 
 echo "== WebAssembly: the module, the Node CLI, the npm package and the page in Chromium"
-web_packages=(emscripten chromium)
-web_missing=()
-for p in "${web_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || web_missing+=("$p")
-done
+mapfile -t web_missing < <(not_installed emscripten chromium)
 if [ ${#web_missing[@]} -gt 0 ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${web_missing[@]}"
   web_missing=()
@@ -139,4 +133,3 @@ else
   tools/web/check.sh build-web/package
   node tools/web/browser/check.js build-web/page build-web/page-screenshot.png
 fi
-
