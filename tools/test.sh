@@ -5,7 +5,8 @@
 # the install and package check, the three programs driven through a real UCI client library
 # (node-uci, tools/clients/), the GUI check, the cross builds for Windows and Linux on ARM with
 # their tests under wine and qemu (tools/cross.sh), and the WebAssembly build (tools/web/: the
-# sessions through its Node CLI, its npm package installed and used, the web page in Chromium).
+# sessions through its Node CLI, its npm package installed and used, the web page in Chromium),
+# and last the release's artifacts made from those builds and checked (tools/release.sh --built).
 # On Debian, run as root, it first installs the packages that a fresh machine lacks.
 # FUZZ_SECONDS sets the length of the fuzz session (default 60).
 set -euo pipefail
@@ -111,6 +112,7 @@ else
   cross_start=$(date +%s)
   WARNINGS_AS_ERRORS=$werror JOBS=$jobs tools/cross.sh --test
   echo "== cross builds and tests took $(( $(date +%s) - cross_start )) s"
+  cross_built=true
 fi
 
 echo "== WebAssembly: the module, the Node CLI, the npm package and the page in Chromium"
@@ -132,4 +134,17 @@ else
   (cd tools/web/browser && npm ci --no-audit --no-fund --loglevel=error)
   tools/web/check.sh build-web/package
   node tools/web/browser/check.js build-web/page build-web/page-screenshot.png
+  web_built=true
 fi
+
+echo "== release: every artifact of the builds above into dist/VERSION/, each checked, with SHA256SUMS"
+if [ "${cross_built:-}" = true ] && [ "${web_built:-}" = true ]; then
+  # In CI the checkout is a clean clone; by hand it may hold changes, which the source archive
+  # (HEAD) leaves out.
+  release_options=(--built)
+  [ "${CI:-}" = true ] || release_options+=(--allow-dirty)
+  JOBS=$jobs tools/release.sh "${release_options[@]}"
+else
+  echo "== release skipped: it needs the cross builds and the WebAssembly build"
+fi
+
