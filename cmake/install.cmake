@@ -37,9 +37,9 @@ set(zelvan_component engine${ZELVAN_BITS})
 list(APPEND engine_programs zelvan)
 install(TARGETS zelvan RUNTIME DESTINATION "${ENGINE_INSTALL_GAMESDIR}" COMPONENT ${zelvan_component})
 
-# The manual pages, compressed as Debian keeps manual pages: zelvan's own (docs/zelvan.6), and
-# engine64's (docs/engine64.6) under each exact program's name, so that `man engine32` works
-# without the other package.
+# The manual pages with the version in their footer, compressed as Debian keeps manual pages:
+# zelvan's own (docs/zelvan.6), and engine64's (docs/engine64.6) under each exact program's name,
+# so that `man engine32` works without the other package.
 find_program(ENGINE_GZIP gzip REQUIRED)
 set(engine_man_dir "${CMAKE_CURRENT_BINARY_DIR}/man")
 set(engine_man_pages)
@@ -53,8 +53,10 @@ foreach(name ${engine_programs})
   add_custom_command(
     OUTPUT "${engine_man_dir}/${name}.6.gz"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${engine_man_dir}"
-    COMMAND ${ENGINE_GZIP} -9 -n -c "${source}" > "${engine_man_dir}/${name}.6.gz"
-    DEPENDS "${source}"
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${source} -DOUTPUT=${engine_man_dir}/${name}.6
+            -DVERSION=${PROJECT_VERSION} -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/man_page.cmake"
+    COMMAND ${ENGINE_GZIP} -9 -n -f "${engine_man_dir}/${name}.6"
+    DEPENDS "${source}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/man_page.cmake"
     COMMENT "Compressing the manual page ${name}.6"
     VERBATIM)
   list(APPEND engine_man_pages "${engine_man_dir}/${name}.6.gz")

@@ -3,7 +3,7 @@
 #  1. `cmake --install` into a temporary DESTDIR with the prefix /usr: engine64, engine32 and
 #     zelvan in usr/games answer `uci` with `uciok` and `isready` with `readyok` and exit with
 #     status 1 after `quit` (zelvan with 0); their manual pages are there and unpack, zelvan's
-#     its own; each package's copyright, changelog and README are in usr/share/doc;
+#     its own, with the version (the file VERSION); each package's copyright, changelog and README are in usr/share/doc;
 #  2. `cpack -G DEB` makes zelvan-engine and zelvan-engine32: each holds its binaries, manual
 #     pages and doc files (dpkg-deb -c) and declares the C runtime it links against (dpkg-deb -f);
 #  3. the packages are installed together with dpkg into an empty scratch root (dpkg --root; their
@@ -26,6 +26,7 @@ trap 'rm -rf "$tmp"' EXIT
 faults=0
 fault() { echo "package check: FAULT: $*" >&2; faults=$((faults + 1)); }
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+version=$(tr -d '[:space:]' < VERSION)
 arch=$(cache_value ENGINE_DEB_ARCHITECTURE)
 emulator=${PACKAGE_CHECK_EMULATOR:-}
 # package, binary, a dependency it must declare (- for none), exit status after quit
@@ -72,8 +73,8 @@ check_tree() {
     [ "$name" = engine32 ] && title=ENGINE64
     if [ ! -s "$page" ]; then
       fault "no manual page $page"
-    elif ! gzip -dc "$page" | grep -q "^\.TH \"$title\" \"6\""; then
-      fault "$page is not the manual page of $name"
+    elif ! gzip -dc "$page" | grep -q "^\.TH \"$title\" \"6\" .*\"Zelvan $version\""; then
+      fault "$page is not the manual page of $name with the version $version"
     fi
   done
   for package in $package_names; do

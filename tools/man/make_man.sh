@@ -24,15 +24,15 @@ if ! command -v pandoc >/dev/null; then
   exit 77
 fi
 
-# The page's header carries the release's version (the file VERSION) instead of a date, so that
-# the same source always gives the same page, whenever and wherever it is made.
-version=$(tr -d '[:space:]' < VERSION)
+# The page carries no date, so that the same source always gives the same page, whenever and
+# wherever it is made, and no version: its footer reads "Zelvan", and the build puts the version
+# of the file VERSION beside it in the pages it installs (cmake/man_page.cmake).
 
 # make_page SOURCE TITLE: the page on standard output.
 make_page() {
   awk '/^## /{ page = 1; $0 = "## " toupper(substr($0, 4)) } page' "$1" |
     pandoc --from markdown-smart --to man --standalone --shift-heading-level-by=-1 \
-      --metadata title="$2" --metadata section=6 --metadata footer="Zelvan $version" --metadata header=Games
+      --metadata title="$2" --metadata section=6 --metadata footer=Zelvan --metadata header=Games
 }
 
 status=0
