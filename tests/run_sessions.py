@@ -18,10 +18,38 @@ import tempfile
 NPS = re.compile(rb" nps -?[0-9]+")
 
 
-def transcript(engine, script, timeout=300):
+def filled_pipe(data):
+    """The read end of a pipe that already holds data and its end (the write end is closed), so
+    that a program started on it finds all of its input there from its first read: what a poll of
+    a running search reads is then fixed by the input, as with a file."""
+    read_end, write_end = os.pipe()
+    try:
+        # F_SETPIPE_SZ (Linux): room for the whole input, which a pipe of 64 KiB may not have.
+        import fcntl
+        fcntl.fcntl(write_end, getattr(fcntl, "F_SETPIPE_SZ", 1031), max(len(data), 65536))
+    except OSError:
+        pass
+    try:
+        os.write(write_end, data)  # a single write of at most the pipe's size is taken whole
+    finally:
+        os.close(write_end)
+    return read_end
+
+
+def transcript(engine, script, timeout=300, pipe=False):
+    """engine: a program's path, or a command line as a list. pipe: the script reaches the engine
+    through a pipe (filled_pipe) instead of as a file."""
+    command = engine if isinstance(engine, list) else [engine]
     with tempfile.TemporaryDirectory() as work:
-        with open(script, "rb") as stdin:
-            result = subprocess.run([engine], stdin=stdin, cwd=work, capture_output=True, timeout=timeout)
+        if pipe:
+            with open(script, "rb") as f:
+                stdin = filled_pipe(f.read())
+        else:
+            stdin = os.open(script, os.O_RDONLY)
+        try:
+            result = subprocess.run(command, stdin=stdin, cwd=work, capture_output=True, timeout=timeout)
+        finally:
+            os.close(stdin)
         text = NPS.sub(b" nps <nps>", result.stdout)
         text += b"#### exit status %d\n" % result.returncode
         if result.stderr:
