@@ -12,11 +12,6 @@
 #endif
 #include <windows.h>
 
-void prepare_platform_streams() {
-    // The C runtime writes a line feed as CR LF in text mode; the replies end in a line feed alone.
-    _setmode(_fileno(stdout), _O_BINARY);
-}
-
 namespace {
 
 HANDLE standard_input() { return GetStdHandle(STD_INPUT_HANDLE); }
@@ -59,7 +54,7 @@ constexpr std::size_t queue_limit = 1 << 20;
 
 DWORD WINAPI read_ahead_thread(void*) {
     const HANDLE input = standard_input();
-    char chunk[4096];
+    static char chunk[1 << 16];  // a pipe's whole content in one read, as read_input takes it
     for (;;) {
         WaitForSingleObject(read_ahead.room, INFINITE);
         DWORD read = 0;
@@ -110,7 +105,26 @@ std::size_t take_read_ahead(char* buffer, std::size_t size) {
     return n;
 }
 
+// Whether standard input is a pipe that PeekNamedPipe cannot look into. A pipe whose writer has
+// gone fails the test with ERROR_BROKEN_PIPE, which tells that its end is there to be read.
+bool pipe_without_peek(HANDLE input) {
+    if (input == nullptr || input == INVALID_HANDLE_VALUE || GetFileType(input) != FILE_TYPE_PIPE) return false;
+    DWORD available = 0;
+    return !PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) && GetLastError() != ERROR_BROKEN_PIPE;
+}
+
 }  // namespace
+
+void prepare_platform_streams() {
+    // The C runtime writes a line feed as CR LF in text mode; the replies end in a line feed alone.
+    _setmode(_fileno(stdout), _O_BINARY);
+    // Such a pipe is read ahead from the start, before the first line: every byte then passes
+    // through the queue, which holds what the pipe held as soon as the thread has read it. Started
+    // only at a search's first readiness test, the queue was still empty there while the pipe
+    // already held the next line or its end (select on POSIX sees them): that poll read nothing,
+    // and a search that input lines stop or end went on for one more poll than on POSIX.
+    if (!read_ahead.running && pipe_without_peek(standard_input())) start_read_ahead();
+}
 
 bool input_ready() {
     if (read_ahead.running) return read_ahead_ready();
@@ -123,6 +137,7 @@ bool input_ready() {
         DWORD available = 0;
         if (PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) return available > 0;
         if (GetLastError() == ERROR_BROKEN_PIPE) return true;
+        // The input was not prepared (a test calls this directly): read ahead from here on.
         start_read_ahead();
         return read_ahead_ready();
     }
