@@ -1,7 +1,9 @@
 # Windows x86: engine32.exe, built with MinGW-w64 (Debian: g++-mingw-w64-i686) and run under
 # wine (wine32) for the profile and the tests. Linked statically: it needs no DLL of the
 # compiler. SSE2 arithmetic as in the Linux engine32, so that the clock and speed figures round
-# alike.
+# alike. Large-address-aware: a 32-bit program gets 4 GB of address space on 64-bit Windows (and
+# under wine) instead of 2 GB, where the 768 MB block of the largest table (Hash 1024) seldom
+# finds room.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)
@@ -14,4 +16,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 set(ENGINE_TARGET_BITS 32 CACHE STRING "" FORCE)
 set(ENGINE32_OPTIONS "-msse2;-mfpmath=sse" CACHE STRING "" FORCE)
+set(TARGET_LINK_OPTIONS "-Wl,--large-address-aware" CACHE STRING "" FORCE)
 set(ENGINES_ONLY ON CACHE BOOL "" FORCE)
