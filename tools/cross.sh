@@ -8,7 +8,9 @@
 # Each target directory gets scripts run-engine and run-zelvan that start its programs through
 # the emulator (every tool that takes an engine path takes them). The tests: the unit tests (ARM),
 # every session of tests/sessions compared with the Linux x86-64 build's transcript (REFERENCE,
-# default build/engine64; tests/cross_sessions.py), zelvan's answers to a round of its commands
+# default build/engine64; tests/cross_sessions.py), as many random sessions of the differential
+# tester compared the same way (tools/differential.py, DIFFERENTIAL_SESSIONS, default 200, of
+# seed DIFFERENTIAL_SEED, default 1), zelvan's answers to a round of its commands
 # compared with those of the Linux x86-64 zelvan (ZELVAN_REFERENCE, default build/zelvan;
 # tests/zelvan_cross.py), and the live sessions through a real pipe
 # (tests/live_session.py: stop written after a delay during go infinite, lines in pieces), and
@@ -28,6 +30,9 @@ targets=("$@")
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 reference=${REFERENCE:-build/engine64}
 zelvan_reference=${ZELVAN_REFERENCE:-build/zelvan}
+# The differential tester's sessions per target (tools/differential.py), and their seed.
+differential_sessions=${DIFFERENTIAL_SESSIONS:-200}
+differential_seed=${DIFFERENTIAL_SEED:-1}
 export WINEDEBUG=-all
 # wine keeps its prefix (a Windows directory tree) here; the first start makes it.
 export WINEPREFIX=${WINEPREFIX:-$root/build-cross/wine-prefix}
@@ -63,16 +68,18 @@ for target in "${targets[@]}"; do
 
   echo "== cross tests: $target"
   crlf=()
-  left_out=()
   case $target in mingw-*) crlf=(--crlf) ;; esac
-  # The 1024 MB table does not fit into a 32-bit Windows process's 2 GB under wine.
-  case $target in mingw-i686) left_out=(--except 11_hash_sizes) ;; esac
   if compgen -G "$dir/tests/unit_tests*" > /dev/null; then
     for unit in "$dir"/tests/unit_tests*; do
       (cd "$dir/tests" && $emulator "$unit" --gtest_brief=1) || status=1
     done
   fi
-  python3 tests/cross_sessions.py "$reference" "$dir/run-engine" tests/sessions "${crlf[@]}" "${left_out[@]}" || status=1
+  python3 tests/cross_sessions.py "$reference" "$dir/run-engine" tests/sessions "${crlf[@]}" || status=1
+  # Random sessions against the reference, of a fixed seed: seed 1's first sessions hold cases
+  # (1, 24, 32, ...) that Windows printed differently while a pipe without peek was read ahead
+  # only from a search's first poll on (io/platform_windows.cpp).
+  python3 tools/differential.py --seed "$differential_seed" --sessions "$differential_sessions" --jobs "$jobs" \
+    --out "$dir/differential" "$reference" "$dir/run-engine" || status=1
   python3 tests/live_session.py "${crlf[@]}" "$dir/run-engine" || status=1
   python3 tests/zelvan_cross.py "$zelvan_reference" "$dir/run-zelvan" "${crlf[@]}" || status=1
   # The Debian package of an ARM target, checked as the host's packages are.

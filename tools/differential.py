@@ -317,7 +317,8 @@ class Engine:
     def __init__(self, spec):
         self.spec = spec
         self.argv = shlex.split(spec)
-        self.argv[0] = os.path.abspath(self.argv[0]) if os.path.exists(self.argv[0]) else self.argv[0]
+        # The engine runs in a working directory of its own: paths of files given relative to here.
+        self.argv = [os.path.abspath(a) if os.path.exists(a) else a for a in self.argv]
         self.crlf = False
 
     def probe_crlf(self):
@@ -433,25 +434,28 @@ def main():
             key = engine.crlf
             if key not in wants:
                 wants[key] = run(reference.argv, for_reference(session, key), through_pipe(index), args.timeout)
+                if b"\n#### stderr not empty" in wants[key] or b"#### no end within" in wants[key]:
+                    # The reference itself failed (a sanitizer's report, a hang): no comparison tells that.
+                    found.append((reference, b"", wants[key]))
             got = run(engine.argv, session, through_pipe(index), args.timeout)
             if got != wants[key]:
                 found.append((engine, wants[key], got))
         return index, session, found
 
-    failures = {e.spec: 0 for e in engines}
+    failures = {e.spec: 0 for e in [reference] + engines}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         results = list(pool.map(check, indices))
     for index, session, found in results:
         for engine, want, got in found:
             failures[engine.spec] += 1
-            name = "seed%s-%d-%d" % (args.seed, index, engines.index(engine))
+            name = "seed%s-%d-%s" % (args.seed, index, "reference" if engine is reference else engines.index(engine))
             write_file(args.out, name + ".uci", session)
             write_file(args.out, name + ".diff", unified(want, got, engine.spec).encode("utf-8"))
             print("DIFFERS: session %s:%d on %s: %s" %
                   (args.seed, index, engine.spec, os.path.join(args.out, name + ".uci")))
             text = unified(want, got, engine.spec)
             pipe = through_pipe(index)
-            if not args.no_shrink and failures[engine.spec] <= args.shrink_most:
+            if engine is not reference and not args.no_shrink and failures[engine.spec] <= args.shrink_most:
                 if not differs(reference, engine, session, pipe, args.timeout)[0]:
                     # Not fixed by the input: the difference is in the engine's or the host's timing.
                     print("the difference did not come again in a second run of the session")
@@ -465,6 +469,8 @@ def main():
                                                    os.path.join(args.out, name + ".min.uci")))
             sys.stdout.write("".join(text.splitlines(True)[:40]))
     seconds = time.monotonic() - started
+    if failures[reference.spec]:
+        print("%d sessions failed on the reference %s" % (failures[reference.spec], reference.spec))
     for engine in engines:
         print("%d of %d sessions (seed %s, from %d) the same on %s" %
               (args.sessions - failures[engine.spec], args.sessions, args.seed, args.first, engine.spec))

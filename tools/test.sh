@@ -133,6 +133,9 @@ else
   tools/web/page.sh build-web/package build-web/page
   (cd tools/web/browser && npm ci --no-audit --no-fund --loglevel=error)
   tools/web/check.sh build-web/package
+  # Random sessions of the differential tester through the Node CLI against engine64, a fixed seed.
+  python3 tools/differential.py --seed 1 --sessions "${DIFFERENTIAL_SESSIONS:-200}" --jobs "$jobs" \
+    --out build-web/differential build/engine64 "node build-web/package/bin/zelvan.js --exact"
   node tools/web/browser/check.js build-web/page build-web/page-screenshot.png
   web_built=true
 fi
