@@ -18,17 +18,18 @@ void usage(FILE* to) {
     std::fprintf(to,
                  "usage: zelvan               UCI commands on standard input (register it in a GUI)\n"
                  "       zelvan bench [DEPTH] search the bench positions to DEPTH (1..50, default 9) and\n"
-                 "                            print the node sum (the bench signature), time and speed\n"
+                 "                            print the node sum (the bench signature), time and speed,\n"
+                 "                            last as one line: N nodes M nps\n"
                  "       zelvan --version     print the version\n"
                  "       zelvan --help        print this text\n"
-                 "Besides the UCI commands: d (the board, its FEN and key), perft N.\n");
+                 "Besides the UCI commands: d (the board, its FEN and key), perft N, bench [DEPTH].\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) {
-        int depth = 9;
+        int depth = default_bench_depth;
         if (argc > 3) {
             usage(stderr);
             return 2;
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         if (argc == 3) {
             char* end = nullptr;
             const long value = std::strtol(argv[2], &end, 10);
-            if (*argv[2] == '\0' || *end != '\0' || value < 1 || value > 50) {
+            if (*argv[2] == '\0' || *end != '\0' || value < 1 || value > most_bench_depth) {
                 usage(stderr);
                 return 2;
             }

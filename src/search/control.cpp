@@ -19,7 +19,7 @@ bool limit_passed(SearchControl& control) {
 }
 
 void poll_input_and_clock(SearchControl& control) {
-    if (input_waiting()) {
+    if (control.reads_input && input_waiting()) {
         if (read_line(control.input_line, sizeof control.input_line)) {
             if (control.line_reader && control.line_reader(control.input_line)) control.stop = true;
         } else if (control.stop_at_input_end) {

@@ -27,6 +27,7 @@ struct SearchControl {
     bool stop_at_input_end = false;  // an infinite search with no depth: nothing but stop would end it
     uint32_t deadline_count = 0;     // nodes counted for the deadline checks
     SearchLineReader line_reader = nullptr;
+    bool reads_input = true;  // false: the polls leave standard input alone (its lines wait for after the search)
     SearchClock clock;  // processor time of the running iteration
     // A search that ends once it has counted this many nodes (zelvan's go nodes), and the nodes
     // of the search that `nodes` does not hold: the earlier iterations' and the root moves'.

@@ -6,6 +6,7 @@
 #include "io/output.h"
 #include "session/kept_lines.h"
 #include "session/session.h"
+#include "zelvan/bench.h"
 #include "zelvan/go.h"
 #include "zelvan/options.h"
 #include "zelvan/perft.h"
@@ -47,6 +48,8 @@ void run_zelvan_command(ZelvanSettings& settings, const char* raw) {
         end_process(0);
     } else if (token_is(line, end, "d")) {
         display_board(board, session.counters);
+    } else if (token_is(line, end, "bench")) {
+        bench_loop_command(end);
     } else if (token_is(line, end, "perft")) {
         perft_command(board, end);
     } else if (token_is(line, end, "stop") || token_is(line, end, "ponderhit") || token_is(line, end, "debug") ||

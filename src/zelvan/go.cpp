@@ -159,13 +159,15 @@ void go_command(ZelvanSettings& settings, Board& board, const char* line) {
     running = nullptr;
 }
 
-uint64_t silent_search(Board& board, const GoRequest& request) {
+uint64_t silent_search(Board& board, const GoRequest& request, bool leaves_input) {
     static ZelvanSettings silent;
     silent.silent = true;
     ZelvanFront& front = go_front;
     front.request = request;
     front.settings = &silent;
     session.search.control.line_reader = nullptr;
+    session.search.control.reads_input = !leaves_input;
     search_request(session.search, board, front);
+    session.search.control.reads_input = true;
     return front.iteration_nodes;
 }

@@ -14,5 +14,6 @@ void read_go_line(Board& board, const char* line, GoRequest& request);
 // Searches the board with the limits of the go line (read now) and prints bestmove.
 void go_command(ZelvanSettings& settings, Board& board, const char* line);
 
-// The search of a go request with nothing printed; the node total of its counted iterations.
-uint64_t silent_search(Board& board, const GoRequest& request);
+// The search of a go request with nothing printed; the node total of its counted iterations. The
+// lines that arrive meanwhile are dropped, or with `leaves_input` left unread for after it.
+uint64_t silent_search(Board& board, const GoRequest& request, bool leaves_input = false);
