@@ -24,10 +24,14 @@ SOURCES := $(filter-out $(HERE)src/io/platform_%.cpp,$(wildcard $(HERE)src/*/*.c
            $(HERE)src/io/platform_$(PLATFORM).cpp $(HERE)src/zelvan.cpp
 HEADERS := $(wildcard $(HERE)src/*.h $(HERE)src/*/*.h)
 
-# Link-time optimisation as in the CMake build (the search inlines across files).
-OPTIONS := -std=c++17 -O3 -DNDEBUG -flto=auto --param=inline-unit-growth=200 -I$(HERE)src -pthread
+# The version that zelvan prints: the first line of the file VERSION, as the CMake build takes it.
+VERSION := $(firstword $(file < $(HERE)VERSION))
 
-$(TARGET): $(SOURCES) $(HEADERS)
+# Link-time optimisation as in the CMake build (the search inlines across files).
+OPTIONS := -std=c++17 -O3 -DNDEBUG -flto=auto --param=inline-unit-growth=200 -I$(HERE)src -pthread \
+           -DZELVAN_VERSION='"$(VERSION)"'
+
+$(TARGET): $(SOURCES) $(HEADERS) $(HERE)VERSION
 	$(CXX) $(OPTIONS) $(CXXFLAGS) -o $@ $(SOURCES) $(LDFLAGS)
 
 .PHONY: clean

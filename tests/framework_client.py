@@ -32,12 +32,16 @@ def main():
     source, signature = sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 5800149
     with tempfile.TemporaryDirectory() as work:
         # What a clone holds of the build: the makefile and the sources, nothing built.
-        shutil.copy(os.path.join(source, "makefile"), work)
+        for name in ("makefile", "VERSION"):
+            shutil.copy(os.path.join(source, name), work)
         shutil.copytree(os.path.join(source, "src"), os.path.join(work, "src"))
         name = "zelvan-client"
         subprocess.run(["make", f"EXE={name}"], cwd=work, check=True, capture_output=True, text=True)
         program = os.path.join(work, name)
         assert os.access(program, os.X_OK), "make EXE=... made no program beside the makefile"
+        version = open(os.path.join(source, "VERSION")).read().split()[0]
+        said = subprocess.run([program, "--version"], capture_output=True, text=True, check=True).stdout
+        assert said == f"Zelvan {version}\n", f"--version: {said!r}"
 
         nodes, nps = speed_line(subprocess.run([program, "bench"], cwd=work, capture_output=True, text=True,
                                                check=True, timeout=300).stdout)
