@@ -30,6 +30,7 @@ struct Board {
     uint8_t castling[2][2];         // by colour and Wing: 1 while that right stands
     uint64_t key;                   // Zobrist key
     uint16_t material[2];           // by colour, king excluded
+    uint8_t castling_rook[2][2];    // by colour and Wing: the square of that right's rook, in Chess960
 };
 
 // Material values by piece type (index 7 exists so a stray type 7 reads 0).

@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "board/colour.h"
 #include "board/move.h"
+#include "board/rules.h"
 #include "board/tables.h"
 
 // Steps shared by the four operations.
@@ -74,23 +75,59 @@ inline void take_piece(Board& b, int s) {
 
 inline void add_material(uint16_t& sum, int amount) { sum = static_cast<uint16_t>(sum + amount); }
 
+// The square a castling rook stands on: a corner, or in Chess960 the square the board names.
+template <Colour C, class Rules>
+inline int castling_rook_square(const Board& b, int wing) {
+    if constexpr (Rules::chess960) return b.castling_rook[C][wing];
+    return home_square<C>(wing == king_side ? 7 : 0);
+}
+
 // Rights lost when the mover's king or rook of type p leaves its square.
-template <Colour C>
+template <Colour C, class Rules>
 inline void rights_after_move(Board& b, uint8_t p, int from) {
     if (p == KING) {
         b.castling[C][queen_side] = b.castling[C][king_side] = 0;
     } else if (p == ROOK) {
-        if (from == home_square<C>(0)) b.castling[C][queen_side] = 0;
-        if (from == home_square<C>(7)) b.castling[C][king_side] = 0;
+        if (from == castling_rook_square<C, Rules>(b, queen_side)) b.castling[C][queen_side] = 0;
+        if (from == castling_rook_square<C, Rules>(b, king_side)) b.castling[C][king_side] = 0;
     }
 }
 
 // A rook of colour C captured on its home square takes C's right with it.
-template <Colour C>
+template <Colour C, class Rules>
 inline void rights_after_capture(Board& b, uint32_t captured, int to) {
     if (captured != ROOK) return;
-    if (to == home_square<C>(0)) b.castling[C][queen_side] = 0;
-    if (to == home_square<C>(7)) b.castling[C][king_side] = 0;
+    if (to == castling_rook_square<C, Rules>(b, queen_side)) b.castling[C][queen_side] = 0;
+    if (to == castling_rook_square<C, Rules>(b, king_side)) b.castling[C][king_side] = 0;
+}
+
+// The king's and the rook's squares after castling to a wing: g and f, or c and d.
+template <Colour C>
+constexpr int castled_king_square(int wing) {
+    return home_square<C>(wing == king_side ? 6 : 2);
+}
+template <Colour C>
+constexpr int castled_rook_square(int wing) {
+    return home_square<C>(wing == king_side ? 5 : 3);
+}
+
+// Chess960 castling, written as the king taking its own rook: both leave their squares before
+// either lands, as the king's target may be the rook's square or the other way round.
+template <Colour C>
+inline void castle_chess960(Board& b, int wing, int king, int rook) {
+    take_piece<C>(b, king);
+    take_piece<C>(b, rook);
+    put_piece<C>(b, KING, castled_king_square<C>(wing));
+    put_piece<C>(b, ROOK, castled_rook_square<C>(wing));
+    b.castling[C][queen_side] = b.castling[C][king_side] = 0;
+}
+
+template <Colour C>
+inline void uncastle_chess960(Board& b, int wing, int king, int rook) {
+    take_piece<C>(b, castled_king_square<C>(wing));
+    take_piece<C>(b, castled_rook_square<C>(wing));
+    put_piece<C>(b, KING, king);
+    put_piece<C>(b, ROOK, rook);
 }
 
 // Taking a move back restores the en passant and castling fields of the undo record as a whole,
@@ -107,12 +144,13 @@ inline void restore_undo(Board& board, const MoveUndo& undo, Colour mover) {
 
 }  // namespace make_move_steps
 
-// The operations on a move word, for the mover Us. A caller that keeps the word in hand (perft)
+// The operations on a move word, for the mover Us under the rules (a Chess960 castling's
+// to-square is its rook's). A caller that keeps the word in hand (perft)
 // passes it, so that the take-back does not read it again from the list after the make's stores.
 // They are always inlined where they are called: each is above the inliner's size limits, which
 // it lets pass only for a function with a single caller, and perft calls each from two places
 // (its checked and its plain count).
-template <Colour Us>
+template <Colour Us, class Rules = ExactRules>
 [[gnu::always_inline]] inline void make_move(Board& b, Move m, MoveUndo& undo) {
     using namespace make_move_steps;
     constexpr Colour Them = opponent(Us);
@@ -131,20 +169,28 @@ template <Colour Us>
             b.en_passant_file = static_cast<uint8_t>(passed & 7);
             b.en_passant_rank = static_cast<uint8_t>(passed >> 3);
         }
-        rights_after_move<Us>(b, p, from);
+        rights_after_move<Us, Rules>(b, p, from);
         break;
     }
     case kind_capture:
         remove_piece<Them>(b, to);
-        rights_after_move<Us>(b, shift_piece<Us>(b, from, to), from);
-        rights_after_capture<Them>(b, captured, to);
+        rights_after_move<Us, Rules>(b, shift_piece<Us>(b, from, to), from);
+        rights_after_capture<Them, Rules>(b, captured, to);
         break;
     case kind_castling_queen_side:
+        if constexpr (Rules::chess960) {
+            castle_chess960<Us>(b, queen_side, from, to);
+            break;
+        }
         shift_piece<Us>(b, from, to);
         shift_piece<Us>(b, home_square<Us>(0), home_square<Us>(3));
         b.castling[Us][queen_side] = b.castling[Us][king_side] = 0;
         break;
     case kind_castling_king_side:
+        if constexpr (Rules::chess960) {
+            castle_chess960<Us>(b, king_side, from, to);
+            break;
+        }
         shift_piece<Us>(b, from, to);
         shift_piece<Us>(b, home_square<Us>(7), home_square<Us>(5));
         b.castling[Us][queen_side] = b.castling[Us][king_side] = 0;
@@ -170,7 +216,7 @@ template <Colour Us>
         take_piece<Us>(b, from);
         put_piece<Us>(b, promotion_piece(kind), to);
         add_material(b.material[Us], piece_value[promotion_piece(kind)] - 100);
-        rights_after_capture<Them>(b, captured, to);
+        rights_after_capture<Them, Rules>(b, captured, to);
         break;
     default:
         break;
@@ -178,7 +224,7 @@ template <Colour Us>
     b.occupied = b.occupancy[WHITE] | b.occupancy[BLACK];
 }
 
-template <Colour Us>
+template <Colour Us, class Rules = ExactRules>
 [[gnu::always_inline]] inline void unmake_move(Board& b, Move m, const MoveUndo& undo) {
     using namespace make_move_steps;
     constexpr Colour Them = opponent(Us);
@@ -195,10 +241,18 @@ template <Colour Us>
         add_material(b.material[Them], piece_value[captured]);
         break;
     case kind_castling_queen_side:
+        if constexpr (Rules::chess960) {
+            uncastle_chess960<Us>(b, queen_side, from, to);
+            break;
+        }
         shift_piece<Us>(b, to, from);
         shift_piece<Us>(b, home_square<Us>(3), home_square<Us>(0));
         break;
     case kind_castling_king_side:
+        if constexpr (Rules::chess960) {
+            uncastle_chess960<Us>(b, king_side, from, to);
+            break;
+        }
         shift_piece<Us>(b, to, from);
         shift_piece<Us>(b, home_square<Us>(5), home_square<Us>(7));
         break;

@@ -51,9 +51,38 @@ inline bool empty(const Board& board, Bitboard squares) { return !(board.occupie
 constexpr Bitboard bits(int a, int b) { return square_bit[a] | square_bit[b]; }
 constexpr Bitboard bits(int a, int b, int c) { return square_bit[a] | square_bit[b] | square_bit[c]; }
 
+// The squares from a to b, both included (a and b on one rank).
+inline Bitboard squares_between(int a, int b) {
+    const int low = a < b ? a : b, high = a < b ? b : a;
+    return (Bitboard{2} << high) - (Bitboard{1} << low);
+}
+
+// Chess960 castling to each wing whose right stands: every square between the king and its
+// target and between the rook and its target (both included) empty but for those two pieces, and
+// the king's squares from its own to its target not attacked, as the position stands. The move is
+// written as the king taking its rook. That the king does not end in check, where the rook may
+// have covered it, is tested after the move like that of every king move.
+template <Colour Us>
+inline void chess960_castling(MoveList& list, uint8_t& n, const Board& board, int king) {
+    constexpr Colour Them = opponent(Us);
+    constexpr uint32_t kinds[2] = {kind_castling_queen_side, kind_castling_king_side};  // by wing
+    for (const int wing : {queen_side, king_side}) {
+        if (!board.castling[Us][wing]) continue;
+        const int rook = board.castling_rook[Us][wing];
+        const int king_to = home_square<Us>(wing == king_side ? 6 : 2);
+        const int rook_to = home_square<Us>(wing == king_side ? 5 : 3);
+        const Bitboard others = board.occupied & ~(square_bit[king] | square_bit[rook]);
+        if (others & (squares_between(king, king_to) | squares_between(rook, rook_to))) continue;
+        bool attacked = false;
+        for_each_square(squares_between(king, king_to),
+                        [&](int s) { attacked = attacked || castling_square_attacked_by<Them>(s, board) != 0; });
+        if (!attacked) add_castling(list, n, kinds[wing], king, rook);
+    }
+}
+
 }  // namespace
 
-template <Colour Us>
+template <Colour Us, bool Chess960>
 void generate_quiet(MoveList& list, const Board& board) {
     constexpr Colour Them = opponent(Us);
     constexpr int forward = Side<Us>::forward;
@@ -62,12 +91,13 @@ void generate_quiet(MoveList& list, const Board& board) {
     if (own[KING]) {
         const int k = lowest_bit(own[KING]);
         step_moves(list, n, king_moves[k] & ~board.occupied, k, KING);
+        if constexpr (Chess960) chess960_castling<Us>(list, n, board, k);
         const int a = home_square<Us>(0);  // the corner on the queen side
-        if (board.castling[Us][queen_side] && empty(board, bits(a + 1, a + 2, a + 3)) &&
+        if (!Chess960 && board.castling[Us][queen_side] && empty(board, bits(a + 1, a + 2, a + 3)) &&
             !castling_square_attacked_by<Them>(a + 2, board) && !castling_square_attacked_by<Them>(a + 3, board) &&
             !castling_square_attacked_by<Them>(a + 4, board))
             add_castling(list, n, kind_castling_queen_side, k, a + 2);
-        if (board.castling[Us][king_side] && empty(board, bits(a + 5, a + 6)) &&
+        if (!Chess960 && board.castling[Us][king_side] && empty(board, bits(a + 5, a + 6)) &&
             !castling_square_attacked_by<Them>(a + 4, board) && !castling_square_attacked_by<Them>(a + 5, board) &&
             !castling_square_attacked_by<Them>(a + 6, board))
             add_castling(list, n, kind_castling_king_side, k, a + 6);
@@ -92,3 +122,5 @@ void generate_quiet(MoveList& list, const Board& board) {
 
 template void generate_quiet<WHITE>(MoveList& list, const Board& board);
 template void generate_quiet<BLACK>(MoveList& list, const Board& board);
+template void generate_quiet<WHITE, true>(MoveList& list, const Board& board);
+template void generate_quiet<BLACK, true>(MoveList& list, const Board& board);

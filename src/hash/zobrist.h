@@ -6,6 +6,7 @@
 #include "board/board.h"
 #include "board/colour.h"
 #include "board/move.h"
+#include "board/rules.h"
 
 
 struct ZobristKeys {
@@ -51,9 +52,9 @@ inline uint64_t changed_castling_keys(const uint8_t (&before)[2][2], const uint8
     return key;
 }
 
-// Brings the board's key up to date after Us made move m; undo holds the fields before it.
-// Inline, as the search calls it for every move it makes.
-template <Colour Us>
+// Brings the board's key up to date after Us made move m under the rules; undo holds the fields
+// before it. Inline, as the search calls it for every move it makes.
+template <Colour Us, class Rules = ExactRules>
 inline void update_hash_key(const ZobristKeys& keys, Move m, Board& board, const MoveUndo& undo) {
     const uint32_t piece = move_piece(m), from = move_from(m), to = move_to(m), kind = move_kind(m),
                    captured = move_captured(m);
@@ -68,10 +69,20 @@ inline void update_hash_key(const ZobristKeys& keys, Move m, Board& board, const
         key ^= own_keys[piece][from] ^ own_keys[piece][to] ^ opp_keys[captured][to];
         break;
     case kind_castling_queen_side:
+        if constexpr (Rules::chess960) {
+            key ^= own_keys[KING][from] ^ own_keys[KING][home_square<Us>(2)];
+            key ^= own_keys[ROOK][to] ^ own_keys[ROOK][home_square<Us>(3)];
+            break;
+        }
         key ^= own_keys[piece][from] ^ own_keys[piece][to];
         key ^= own_keys[ROOK][home_square<Us>(0)] ^ own_keys[ROOK][home_square<Us>(3)];
         break;
     case kind_castling_king_side:
+        if constexpr (Rules::chess960) {
+            key ^= own_keys[KING][from] ^ own_keys[KING][home_square<Us>(6)];
+            key ^= own_keys[ROOK][to] ^ own_keys[ROOK][home_square<Us>(5)];
+            break;
+        }
         key ^= own_keys[piece][from] ^ own_keys[piece][to];
         key ^= own_keys[ROOK][home_square<Us>(7)] ^ own_keys[ROOK][home_square<Us>(5)];
         break;

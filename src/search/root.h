@@ -26,11 +26,13 @@
 #include "board/generate.h"
 #include "board/make_move.h"
 #include "board/move.h"
+#include "board/rules.h"
 #include "diag/check_board.h"
 #include "diag/self_checks.h"
 #include "hash/hash_table.h"
 #include "hash/zobrist.h"
 #include "search/control.h"
+#include "search/fifty_move_rule.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/root_ranking.h"
@@ -40,11 +42,13 @@
 #include "search/time.h"
 
 // What a search is set up with besides its board: the clock's plan, whether the end of input
-// ends it (nothing but the GUI would), and a node limit.
+// ends it (nothing but the GUI would), a node limit, and the root's half-move clock (which only
+// a search under the fifty-move rule reads).
 struct SearchPlan {
     ClockPlan clock;
     bool ends_with_input = false;
     uint64_t node_limit = no_node_limit;
+    int32_t halfmove_clock = 0;
 };
 
 // Sets up a search of the board under the plan: the table's age, the cut-off, the deadline and
@@ -93,7 +97,7 @@ constexpr int32_t illegal_root_key = 1000000;
 // A root move whose search returns with the stop flag set was cut off, and its score means
 // nothing: it changes neither the ranking nor the best line. When no move counted, the best line
 // is left as the previous iteration's and nothing is stored.
-template <Colour Us, class Front>
+template <Colour Us, class Rules, class Front>
 RootIteration search_root_iteration(SearchState& state, Board& board, MoveList& list, int d, Front& front) {
     using Score = ScoreSide<Us>;
     constexpr Colour Them = opponent(Us);
@@ -124,9 +128,9 @@ RootIteration search_root_iteration(SearchState& state, Board& board, MoveList& 
             if (i > 0 && !state.control.stop) poll_input_and_clock(state.control);
         }
         // Make the move; an illegal one sorts last in the next iteration.
-        make_move<Us>(board, list.moves[i], undo);
+        make_move<Us, Rules>(board, list.moves[i], undo);
         if (king_attacked<Us>(board)) {
-            unmake_move<Us>(board, list.moves[i], undo);
+            unmake_move<Us, Rules>(board, list.moves[i], undo);
             list.sort_keys[i] = -Score::sign * illegal_root_key;
             continue;
         }
@@ -134,7 +138,7 @@ RootIteration search_root_iteration(SearchState& state, Board& board, MoveList& 
             // Stopped: the moves left would return at once and count for nothing; one legal move
             // is enough to tell that the root has one.
             if (state.control.stop) {
-                unmake_move<Us>(board, list.moves[i], undo);
+                unmake_move<Us, Rules>(board, list.moves[i], undo);
                 if (!result.legal_found) result.first_legal = i;
                 result.legal_found = true;
                 break;
@@ -146,13 +150,14 @@ RootIteration search_root_iteration(SearchState& state, Board& board, MoveList& 
         result.legal_found = true;
         front.root_move_started(state, list.moves[i], move_number, d);
         state.carried.lines.current.moves[0] = list.moves[i];
-        update_hash_key<Us>(zobrist, list.moves[i], board, undo);
+        update_hash_key<Us, Rules>(zobrist, list.moves[i], board, undo);
         state.path_keys[1] = board.key;
+        if constexpr (Rules::fifty_move_rule) state.rule_clock[1] = clock_after(state.rule_clock[0], list.moves[i]);
         const bool child_in_check = king_attacked<Them>(board) != 0;
         const int child_limit = child_limit_of(d, child_in_check);
         const uint32_t kind = move_kind(list.moves[i]);
         const auto reply = [&](Window w, bool pv) {
-            return search<Them>(state, board, w,
+            return search<Them, Rules>(state, board, w,
                                 Node{child_limit, 1, kind, uint8_t(flag_if(pv, pv_node) | flag_if(child_in_check, in_check))});
         };
 
@@ -169,7 +174,7 @@ RootIteration search_root_iteration(SearchState& state, Board& board, MoveList& 
             s = reply(Score::past(bound), false);
             if (Score::better(s, bound)) s = reply(Score::beyond(bound), true);
         }
-        unmake_move<Us>(board, list.moves[i], undo);
+        unmake_move<Us, Rules>(board, list.moves[i], undo);
         board.key = root_key;
         list.sort_keys[i] = s;
 
@@ -204,20 +209,22 @@ RootIteration search_root_iteration(SearchState& state, Board& board, MoveList& 
         return result;
     }
     if (improved) restore_best_line(state.carried.lines, ranking.moves[0].line);
-    store_hash_entry(hash_table, root_key, ranking.moves[0].move, ranking.moves[0].score, bound_not_raised, d);
+    if (scores_without_clock<Rules>(state, 0, d))
+        store_hash_entry(hash_table, root_key, ranking.moves[0].move, ranking.moves[0].score, bound_not_raised, d);
     result.score = ranking.moves[0].score;
     return result;
 }
 
-// Runs one search of the board under the plan, reported and answered by the front: iterations
-// until the depth limit, the stop, the deadline or the node limit, or until the front ends the
-// deepening after an iteration.
-template <class Front>
+// Runs one search of the board under the plan and the rules, reported and answered by the front:
+// iterations until the depth limit, the stop, the deadline or the node limit, or until the front
+// ends the deepening after an iteration.
+template <class Rules = ExactRules, class Front>
 void iterative_deepening(SearchState& state, Board& board, const SearchPlan& plan, Front& front) {
     begin_search(state, board, plan);
+    if constexpr (Rules::fifty_move_rule) state.rule_clock[0] = plan.halfmove_clock;
     const RootSnapshot root = remember_root(board);
     MoveList root_list;
-    generate_all_moves(root_list, board);
+    generate_all_moves<Rules>(root_list, board);
     front.select_root_moves(root_list);
 
     const Colour side = board.side_to_move;
@@ -234,7 +241,7 @@ void iterative_deepening(SearchState& state, Board& board, const SearchPlan& pla
         read_clock(state.control.clock);
         state.control.clock.start = state.control.clock.now;
         const RootIteration iteration = with_colour(
-            side, [&](auto us) { return search_root_iteration<us()>(state, board, root_list, d, front); });
+            side, [&](auto us) { return search_root_iteration<us(), Rules>(state, board, root_list, d, front); });
         if (d == 1) first_legal = iteration.first_legal;
         root_without_moves = !iteration.legal_found;
         check_iteration(root, board);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/rules.h"
 #include "search/score.h"
 #include "search/state.h"
 
@@ -31,10 +32,11 @@ constexpr int child_limit_of(int limit, bool child_in_check) { return child_in_c
 // The flag when the condition holds, else none.
 constexpr uint8_t flag_if(bool condition, NodeFlag flag) { return condition ? flag : 0; }
 
-// One node of colour Us (the side to move) with the window: the position's score, from white's side.
-template <Colour Us>
+// One node of colour Us (the side to move) with the window under the rules: the position's score,
+// from white's side.
+template <Colour Us, class Rules = ExactRules>
 int32_t search(SearchState& state, Board& board, Window window, Node node);
 
 // Null-move pruning at a node of colour Us: a score that ends the node, or no_score.
-template <Colour Us>
+template <Colour Us, class Rules = ExactRules>
 int32_t null_move(SearchState& state, Board& board, Window window, Node node);

@@ -31,4 +31,5 @@ struct SearchState {
     uint64_t earlier_nodes;           // node totals of the search's finished iterations
     RootRanking ranking;              // of the current iteration
     SearchCarryOver carried;
+    int32_t rule_clock[max_ply + 2];  // half-move clock at each ply of the line (zelvan's fifty-move rule)
 };

@@ -151,6 +151,7 @@ void go_command(ZelvanSettings& settings, Board& board, const char* line) {
     front.request = GoRequest{};
     front.request.limits.read_at = read_at;
     front.request.game_ply = 2 * (session.counters.fullmove_number - 1) + (board.side_to_move == BLACK);
+    front.request.halfmove_clock = session.counters.halfmove_clock;
     read_go_line(board, line, front.request);
     front.settings = &settings;
     running = &front;

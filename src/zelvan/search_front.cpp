@@ -167,7 +167,11 @@ void search_request(SearchState& state, Board& board, ZelvanFront& front) {
     plan.ends_with_input =
         request.ponder || request.infinite || (request.limits.infinite && request.limits.depth == no_depth_given);
     plan.node_limit = request.node_limit;
-    iterative_deepening(state, board, plan, front);
+    // Chess960 games and the fifty-move rule: every search keeps the game's half-move clock, and
+    // one whose lines can never reach 100 searches the exact programs' tree.
+    plan.halfmove_clock = request.halfmove_clock > 1000 ? 1000 : request.halfmove_clock;
+    if (front.settings->chess960) iterative_deepening<Chess960Rules>(state, board, plan, front);
+    else iterative_deepening<FiftyMoveRules>(state, board, plan, front);
 }
 
 void apply_ponderhit(SearchState& state, ZelvanFront& front) {

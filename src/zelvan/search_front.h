@@ -24,6 +24,7 @@ struct GoRequest {
     int searchmove_count = 0;             // go searchmoves: only these root moves (0: all)
     Move searchmoves[256];
     int game_ply = 0;                     // plies of the game before this move (its FEN's and moves')
+    int halfmove_clock = 0;               // plies since the game's last capture or pawn move
 };
 
 // The running search as the front sees it; the command layer's line reader changes it on

@@ -18,4 +18,5 @@ struct ZelvanSettings {
     int move_overhead_ms = default_move_overhead_ms;  // what the GUI loses on every move
     bool silent = false;                             // no output at all (zelvan bench)
     int64_t chatter_after_micros = 1000000;          // currmove and new-best lines only after this long
+    bool chess960 = false;                           // UCI_Chess960: castling rooks on any files
 };

@@ -1,21 +1,30 @@
-// The interior nodes of the search: the node of one colour looks at the horizon, repetition, the
-// stored score, the static cutoff and the null move before it generates its moves, then searches
-// them in order (the first of a principal-variation node with the full window, the others with a
-// null window first, late quiet moves one ply shallower first) and stores what it found.
-#include "search/search.h"
+// The interior nodes of the search, as templates on the colour and the rules, for the files that
+// specialize search<Us, Rules> with them: exact_search.cpp for the exact programs' rules,
+// zelvan/rules_search.cpp for zelvan's. Each of them gets its own copy, local to it.
+//
+// The node of one colour looks at the horizon, repetition, the stored score, the static cutoff
+// and the null move before it generates its moves, then searches them in order (the first of a
+// principal-variation node with the full window, the others with a null window first, late quiet
+// moves one ply shallower first) and stores what it found. Under the fifty-move rule a position
+// whose half-move clock has reached 100 is a draw unless it is mate, and a node whose lines may
+// reach that clock neither takes a stored score nor stores its own (search/fifty_move_rule.h).
+#pragma once
 
 #include "board/attacks.h"
 #include "board/generate.h"
 #include "board/make_move.h"
+#include "board/rules.h"
 #include "eval/evaluate.h"
 #include "hash/game_history.h"
 #include "hash/hash_table.h"
 #include "hash/zobrist.h"
+#include "search/fifty_move_rule.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/quiesce.h"
 #include "search/repetition.h"
 #include "search/score.h"
+#include "search/search.h"
 #include "search/stored_score.h"
 
 namespace {
@@ -34,8 +43,23 @@ constexpr int32_t static_margin[8] = {130, 130, 300, 300, 300, 300, 300, 300};
 // The horizon, or the last ply the line arrays hold.
 inline bool at_horizon(int ply, int limit) { return ply >= limit || ply >= max_ply; }
 
-template <Colour Us>
+template <Colour Us, class Rules>
 int32_t alpha_beta(SearchState& state, Board& board, Window window, Node node);
+
+// Whether the side to move has a legal move: what tells a mate from a draw by the fifty-move rule.
+template <Colour Us, class Rules>
+bool has_legal_move(Board& board) {
+    MoveList list;
+    generate_moves<Us, Rules>(list, board);
+    MoveUndo undo;
+    for (int i = 0; i < list.count; ++i) {
+        make_move<Us, Rules>(board, list.moves[i], undo);
+        const bool legal = king_attacked<Us>(board) == 0;
+        unmake_move<Us, Rules>(board, list.moves[i], undo);
+        if (legal) return true;
+    }
+    return false;
+}
 
 // ---- Null move -------------------------------------------------------------------------------
 // The side to move passes; if the opponent, moving twice, still cannot get past the node's bound,
@@ -73,27 +97,28 @@ inline void unmake_pass(SearchControl& control, Board& board, const PassState& s
     board.side_to_move = opponent(board.side_to_move);
 }
 
-template <Colour Us>
+template <Colour Us, class Rules>
 int32_t try_null_move(SearchState& state, Board& board, Window window, const Node node) {
     using Score = ScoreSide<Us>;
     if (!null_move_allowed(state.control, node)) return no_score;
     const int32_t own = Score::own(window.alpha, window.beta), cut = Score::cut(window.alpha, window.beta);
     const uint64_t node_key = board.key;
     const PassState saved = make_pass(state.control, board);
+    if constexpr (Rules::fifty_move_rule) state.rule_clock[node.ply + 1] = state.rule_clock[node.ply] + 1;
     const int32_t s =
-        alpha_beta<opponent(Us)>(state, board, Score::past(own), Node{node.limit - 4, node.ply + 1, node.last_kind, after_null});
+        alpha_beta<opponent(Us), Rules>(state, board, Score::past(own), Node{node.limit - 4, node.ply + 1, node.last_kind, after_null});
     unmake_pass(state.control, board, saved, node_key);
     if (!Score::reaches(s, cut)) return no_score;
     if (node.limit - node.ply < 6) return cut;
     const int32_t v =
-        alpha_beta<Us>(state, board, Score::reaching(cut), Node{node.limit - 5, node.ply, node.last_kind, after_null});
+        alpha_beta<Us, Rules>(state, board, Score::reaching(cut), Node{node.limit - 5, node.ply, node.last_kind, after_null});
     return Score::reaches(v, cut) ? cut : no_score;
 }
 
 // ---- The node --------------------------------------------------------------------------------
 // The node of colour Us. The recursion stays within this file, so the compiler sees every call of
 // it; the root and the tests enter through search<Us> below.
-template <Colour Us>
+template <Colour Us, class Rules>
 int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node node) {
     using Score = ScoreSide<Us>;
     constexpr Colour Them = opponent(Us);
@@ -102,11 +127,18 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
     int32_t best = Score::worst;
     const uint64_t node_key = board.key;
 
-    // Stop, horizon, repetition.
+    // Stop, the fifty-move rule, horizon, repetition.
     if (state.control.stop) return 0;
+    if constexpr (Rules::fifty_move_rule) {
+        if (state.rule_clock[ply] >= fifty_move_clock) {
+            const int32_t score = checked && !has_legal_move<Us, Rules>(board) ? mated_score<Us>(ply) : 0;
+            if (pv) record_line(state.carried.lines, score, ply);
+            return score;
+        }
+    }
     if (at_horizon(ply, limit)) {
         poll_step(state.control);
-        return quiesce<Us>(state, board, window, ply, pv);
+        return quiesce<Us, Rules>(state, board, window, ply, pv);
     }
     if (is_repetition(game_history, state.path_keys, ply)) {
         if (pv) record_line(state.carried.lines, 0, ply);
@@ -119,9 +151,12 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
     const int32_t cut = Score::cut(window.alpha, window.beta);
 
     // The stored score and the static cutoff, off the principal variation.
+    const bool table_scores = scores_without_clock<Rules>(state, ply, limit);
     if (!pv) {
-        const int32_t stored = stored_score_deciding<Us>(hash_table, node_key, limit - ply, window);
-        if (stored != no_score) return stored;
+        if (table_scores) {
+            const int32_t stored = stored_score_deciding<Us>(hash_table, node_key, limit - ply, window);
+            if (stored != no_score) return stored;
+        }
         const int d = limit - ply;
         if (d < 5 && !checked) {
             // Material alone is past the other bound by the margin, and so is the whole
@@ -136,12 +171,12 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
     }
 
     // The null move.
-    const int32_t null_score = try_null_move<Us>(state, board, window, node);
+    const int32_t null_score = try_null_move<Us, Rules>(state, board, window, node);
     if (null_score != no_score) return null_score;
 
     // The moves, in order.
     MoveList list;
-    generate_moves<Us>(list, board);
+    generate_moves<Us, Rules>(list, board);
     order_moves(state.killers, list, ply, node_key);
     const int late = list.capture_count + 2;
 
@@ -154,24 +189,25 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
     const Bitboard exposing = checked ? ~Bitboard{0} : exposing_lines<Us>(board);
     for (int i = 0; i < list.count; ++i) {
         // Make the move; an illegal one is taken back at once.
-        make_move<Us>(board, list.moves[i], undo);
+        make_move<Us, Rules>(board, list.moves[i], undo);
         if (may_expose_king(exposing, list.moves[i]) && king_attacked<Us>(board)) {
-            unmake_move<Us>(board, list.moves[i], undo);
+            unmake_move<Us, Rules>(board, list.moves[i], undo);
             continue;
         }
         ++state.control.nodes;
         legal_found = true;
         if (pv) state.carried.lines.current.moves[ply] = list.moves[i];
-        update_hash_key<Us>(zobrist, list.moves[i], board, undo);
+        update_hash_key<Us, Rules>(zobrist, list.moves[i], board, undo);
         prefetch_slot(hash_table, board.key);
         state.path_keys[ply + 1] = board.key;
+        if constexpr (Rules::fifty_move_rule) state.rule_clock[ply + 1] = clock_after(state.rule_clock[ply], list.moves[i]);
         const bool child_in_check = king_attacked<Them>(board) != 0;
         const int child_limit = child_limit_of(limit, child_in_check);
         const uint32_t kind = move_kind(list.moves[i]);
         const uint8_t child_flags = flag_if(child_in_check, in_check) | (node.flags & after_null);
 
         const auto reply = [&](Window w, int reply_limit, bool reply_pv) {
-            return alpha_beta<Them>(state, board, w,
+            return alpha_beta<Them, Rules>(state, board, w,
                                     Node{reply_limit, ply + 1, kind, uint8_t(child_flags | flag_if(reply_pv, pv_node))});
         };
 
@@ -192,7 +228,7 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
         } else {
             s = reply(Score::past(own), child_limit, false);
         }
-        unmake_move<Us>(board, list.moves[i], undo);
+        unmake_move<Us, Rules>(board, list.moves[i], undo);
         board.key = node_key;
 
         // The score against the best and the bounds: a cutoff ends the node.
@@ -200,7 +236,7 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
             if (Score::better(s, own)) {
                 if (Score::reaches(s, cut)) {
                     if (kind != kind_capture) update_killers(state.killers, list.moves[i], ply);
-                    store_hash_entry(hash_table, node_key, list.moves[i], s, bound_cutoff, limit - ply);
+                    if (table_scores) store_hash_entry(hash_table, node_key, list.moves[i], s, bound_cutoff, limit - ply);
                     return s;
                 }
                 own = s;
@@ -221,33 +257,11 @@ int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node n
     }
     if (improved) {
         if (pv) restore_best_line(state.carried.lines, own_line);
-        store_hash_entry(hash_table, node_key, list.moves[improved_index], own, bound_exact, limit - ply);
+        if (table_scores) store_hash_entry(hash_table, node_key, list.moves[improved_index], own, bound_exact, limit - ply);
         return best;
     }
-    store_hash_entry(hash_table, node_key, list.moves[best_index], best, bound_not_raised, limit - ply);
+    if (table_scores) store_hash_entry(hash_table, node_key, list.moves[best_index], best, bound_not_raised, limit - ply);
     return best;
 }
 
 }  // namespace
-
-// Explicit specializations rather than instantiations: ordinary functions, which the link-time
-// optimiser specializes for the constant arguments of their calls as it does any other.
-template <>
-int32_t search<WHITE>(SearchState& state, Board& board, Window window, Node node) {
-    return alpha_beta<WHITE>(state, board, window, node);
-}
-
-template <>
-int32_t search<BLACK>(SearchState& state, Board& board, Window window, Node node) {
-    return alpha_beta<BLACK>(state, board, window, node);
-}
-
-template <>
-int32_t null_move<WHITE>(SearchState& state, Board& board, Window window, Node node) {
-    return try_null_move<WHITE>(state, board, window, node);
-}
-
-template <>
-int32_t null_move<BLACK>(SearchState& state, Board& board, Window window, Node node) {
-    return try_null_move<BLACK>(state, board, window, node);
-}

@@ -1,13 +1,17 @@
-// The capture search below the horizon: the static score stands pat, the captures and
-// promotions that may still matter are searched best-looking first, and the capture of a king
-// ends the line as a mate. It has no depth limit; a node budget per horizon node bounds it.
-#include "search/quiesce.h"
+// The capture search below the horizon, as templates on the colour and the rules, for the files
+// that specialize quiesce<Us, Rules> with them (exact_capture_search.cpp, zelvan/rules_search.cpp), each with
+// its own local copy: the static score stands pat, the captures and promotions that may still
+// matter are searched best-looking first, and the capture of a king ends the line as a mate. It
+// has no depth limit; a node budget per horizon node bounds it.
+#pragma once
 
 #include "board/generate.h"
 #include "board/make_move.h"
+#include "board/rules.h"
 #include "eval/evaluate.h"
 #include "search/ordering.h"
 #include "search/pv.h"
+#include "search/quiesce.h"
 #include "search/score.h"
 #include "search/state.h"
 
@@ -25,9 +29,9 @@ inline void finish_line(PvTable& lines, bool record, bool stood_pat, int32_t bes
     else restore_best_line(lines, own_line);
 }
 
-// The capture search of colour Us. The recursion stays within this file; the search enters it
-// through quiesce<Us> below.
-template <Colour Us>
+// The capture search of colour Us. The recursion stays within the file that includes this one;
+// the search enters it through that file's quiesce<Us, Rules>.
+template <Colour Us, class Rules>
 int32_t capture_search(SearchState& state, Board& board, Window window, int ply, bool records_line) {
     using Score = ScoreSide<Us>;
     constexpr Colour Them = opponent(Us);
@@ -72,16 +76,16 @@ int32_t capture_search(SearchState& state, Board& board, Window window, int ply,
     MoveUndo undo;
     for (int i = 0; i < list.capture_count; ++i) {
         const Move move = list.moves[i];
-        make_move<Us>(board, move, undo);
+        make_move<Us, Rules>(board, move, undo);
         if (records_line) state.carried.lines.current.moves[ply] = move;
         if (move_captured(move) == KING) {
-            unmake_move<Us>(board, move, undo);
+            unmake_move<Us, Rules>(board, move, undo);
             const int32_t score = mated_score<Them>(ply);
             if (records_line) record_line(state.carried.lines, score, ply);
             return score;
         }
-        const int32_t score = capture_search<Them>(state, board, window, ply + 1, records_line);
-        unmake_move<Us>(board, move, undo);
+        const int32_t score = capture_search<Them, Rules>(state, board, window, ply + 1, records_line);
+        unmake_move<Us, Rules>(board, move, undo);
         if (Score::better(score, best)) {
             if (Score::better(score, own)) {
                 if (Score::reaches(score, cut)) return score;
@@ -99,15 +103,3 @@ int32_t capture_search(SearchState& state, Board& board, Window window, int ply,
 }
 
 }  // namespace
-
-// Explicit specializations rather than instantiations: ordinary functions, which the link-time
-// optimiser specializes for the constant arguments of their calls as it does any other.
-template <>
-int32_t quiesce<WHITE>(SearchState& state, Board& board, Window window, int ply, bool records_line) {
-    return capture_search<WHITE>(state, board, window, ply, records_line);
-}
-
-template <>
-int32_t quiesce<BLACK>(SearchState& state, Board& board, Window window, int ply, bool records_line) {
-    return capture_search<BLACK>(state, board, window, ply, records_line);
-}
