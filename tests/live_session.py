@@ -408,6 +408,12 @@ def split_stop_ends_an_infinite_search_when_whole(engine):
         engine.send("go infinite\n")
         engine.wait_for_nth(lambda line: ITERATION.match(line) is not None and int(ITERATION.match(line).group(1)) >= 5,
                             count, "iteration of depth 5")
+        # The processor time the search gets on this machine now, as the measure of the next: a
+        # loaded machine gives it less of both, a poll that waited for the rest of the line none.
+        used = processor_seconds(engine.proc.pid)
+        time.sleep(0.6)
+        used = processor_seconds(engine.proc.pid) - used
+        share = used
         used = processor_seconds(engine.proc.pid)
         for piece in pieces:
             expect(len(bestmoves(engine)) == count - 1, "bestmove before stop was whole")
@@ -417,7 +423,9 @@ def split_stop_ends_an_infinite_search_when_whole(engine):
         # The search went on while the line was in pieces (a poll that waited for the rest of the
         # line would have used no processor time).
         used = processor_seconds(engine.proc.pid) - used
-        expect(used > 0.2, "the search used %.2f s of processor time in the 0.6 s of a split stop" % used)
+        expect(used >= 0.03 and used > share / 4,
+               "the search used %.2f s of processor time in the 0.6 s of a split stop (%.2f s in 0.6 s before it)"
+               % (used, share))
         i = engine.wait_for_bestmove(count, timeout=5)
         expect(engine.arrival(i) >= last, "bestmove before stop was whole")
         expect(engine.arrival(i) - last < 0.5, "bestmove %.2f s after stop was whole" % (engine.arrival(i) - last))

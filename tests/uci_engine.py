@@ -13,6 +13,10 @@ class Failure(Exception):
 
 
 class Engine:
+    # Windows programs end their lines with CR LF: a driver for them sets this to take the CR as
+    # part of the line end.
+    crlf_output = False
+
     def __init__(self, command):
         self.work = tempfile.TemporaryDirectory()
         # Under AddressSanitizer an allocation the machine cannot give (a Hash of 128 GB) returns
@@ -30,7 +34,11 @@ class Engine:
     def _read(self):
         for raw in self.proc.stdout:
             with self.changed:
-                self.lines.append((time.monotonic(), raw.decode("latin-1").rstrip("\n")))
+                text = raw.decode("latin-1")
+                text = text[:-1] if text.endswith("\n") else text
+                if self.crlf_output and text.endswith("\r"):
+                    text = text[:-1]
+                self.lines.append((time.monotonic(), text))
                 self.changed.notify_all()
         with self.changed:
             self.ended = True

@@ -8,7 +8,8 @@ too long for its field echoed as typed. Each case is one exchange whose answer i
 reference engine, so the same cases run on every platform (a wrapper script for wine or qemu, the
 Node CLI).
 
-usage: zelvan_lines.py ZELVAN
+usage: zelvan_lines.py ZELVAN [--crlf]
+--crlf: the program ends its own lines with CR LF (Windows).
 """
 import os
 import sys
@@ -154,7 +155,8 @@ def main():
     global ZELVAN
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    ZELVAN = sys.argv[1]
+    ZELVAN = os.path.abspath(sys.argv[1])
+    Engine.crlf_output = "--crlf" in sys.argv[2:]
     failed = 0
     for test in TESTS:
         try:

@@ -82,6 +82,7 @@ for target in "${targets[@]}"; do
     --out "$dir/differential" "$reference" "$dir/run-engine" || status=1
   python3 tests/live_session.py "${crlf[@]}" "$dir/run-engine" || status=1
   python3 tests/zelvan_cross.py "$zelvan_reference" "$dir/run-zelvan" "${crlf[@]}" || status=1
+  python3 tests/zelvan_lines.py "$dir/run-zelvan" "${crlf[@]}" || status=1
   # The Debian package of an ARM target, checked as the host's packages are.
   case $target in *-linux-*) PACKAGE_CHECK_EMULATOR=$emulator tools/package_check.sh "$dir" || status=1 ;; esac
   # One real game in xboard through polyglot, which starts the engine as "wine engine64.exe".
