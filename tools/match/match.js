@@ -21,6 +21,8 @@
  *                          or a path to any UCI engine; comma-separated or repeated
  *   --games N              games per match (engine x opponent), default 20
  *   --tc BASE+INC          seconds, default 10+0.1
+ *   --tc MOVES/BASE[+INC]  a repeating control: BASE seconds for every MOVES moves of a side; each
+ *                          go line carries movestogo (the moves left in the side's current period)
  *   --inc-first            credit the increment when a move starts, not when it ends: the move may
  *                          use the clock plus the increment, and the go line still shows the clock
  *                          before the credit (wtime 0 winc 1000 on the first move of a 0+1 game).
@@ -148,6 +150,11 @@ const OPENINGS = [
 ].map(([name, line]) => ({ name, moves: line.split(' ') }));
 
 // ---------------------------------------------------------------- command line
+// The time control as PGN writes it: BASE+INC, or MOVES/BASE with +INC when there is one.
+function tcText(o) {
+  return o.movesPerPeriod ? `${o.movesPerPeriod}/${o.base}${o.inc ? '+' + o.inc : ''}` : `${o.base}+${o.inc}`;
+}
+
 function usage(msg) {
   if (msg) console.error('match.js: ' + msg);
   console.error('usage: node tools/match/match.js --engine PATH --opponent NAME [--games N] ' +
@@ -172,9 +179,10 @@ function parseArgs(argv) {
       case '--opponent': case '--opponents': o.opponents.push(...val().split(',').filter(Boolean)); break;
       case '--games': o.games = num(); break;
       case '--tc': {
-        const m = /^(\d+(?:\.\d+)?)(?:\+(\d+(?:\.\d+)?))?$/.exec(val());
-        if (!m) usage('--tc wants BASE+INC in seconds, e.g. 10+0.1');
-        o.base = Number(m[1]); o.inc = m[2] ? Number(m[2]) : 0; break;
+        const m = /^(?:(\d+)\/)?(\d+(?:\.\d+)?)(?:\+(\d+(?:\.\d+)?))?$/.exec(val());
+        if (!m || m[1] === '0') usage('--tc wants BASE+INC or MOVES/BASE+INC in seconds, e.g. 10+0.1 or 40/10');
+        o.movesPerPeriod = m[1] ? Number(m[1]) : 0;
+        o.base = Number(m[2]); o.inc = m[3] ? Number(m[3]) : 0; break;
       }
       case '--concurrency': o.concurrency = num(); break;
       case '--skill': o.skill = num(); break;
@@ -780,6 +788,10 @@ class Match {
     let result = null, reason = '', termination = 'normal';
     const clock = { w: o.base * 1000, b: o.base * 1000 };
     const incMs = Math.round(o.inc * 1000);
+    // With a repeating control, the side to move after `plies` half-moves has made floor(plies / 2)
+    // moves of its own; its period ends after a multiple of movesPerPeriod of them.
+    const toGo = (plies) => o.movesPerPeriod - (Math.floor(plies / 2) % o.movesPerPeriod);
+    const toGoWords = (plies) => (o.movesPerPeriod ? ` movestogo ${toGo(plies)}` : '');
     const loses = (side) => (side === 'w' ? '0-1' : '1-0');
     const sideName = (side) => (side === 'w' ? 'White' : 'Black');
 
@@ -814,7 +826,7 @@ class Match {
       const posCmd = 'position startpos moves ' + uciMoves.join(' ');
       const floor = isOurs ? 0 : o.oppClockFloor;
       const goCmd = `go wtime ${Math.max(floor, Math.floor(clock.w))} btime ${Math.max(floor, Math.floor(clock.b))} ` +
-        `winc ${incMs} binc ${incMs}`;
+        `winc ${incMs} binc ${incMs}${toGoWords(sans.length)}`;
       const flagMs = remaining + o.tolerance;
       const hangMs = Math.max(o.hangFactor * remaining, 1000, flagMs);
       let r;
@@ -890,13 +902,15 @@ class Match {
       comments.push(cm + (r.elapsed / 1000).toFixed(3) + 's');
       // a move within the tolerance past the flag leaves the clock at zero, not below
       clock[side] = Math.max(0, remaining - r.elapsed) + (o.incFirst ? 0 : incMs);
+      // the last move of a period brings the next period's time
+      if (o.movesPerPeriod && toGo(sans.length - 1) === 1) clock[side] += o.base * 1000;
       // The engine under test ponders on the reply its line names, when that is legal.
       const named = r.line && /\sponder\s+(\S+)/.exec(r.line);
       if (isOurs && o.ponder && named && !chess.isGameOver() && e.alive) {
         const trial = new Chess(chess.fen());
         if (playMove(trial, named[1])) {
           const pc = 'position startpos moves ' + [...uciMoves, named[1]].join(' ');
-          const gc = `go ponder wtime ${Math.floor(clock.w)} btime ${Math.floor(clock.b)} winc ${incMs} binc ${incMs}`;
+          const gc = `go ponder wtime ${Math.floor(clock.w)} btime ${Math.floor(clock.b)} winc ${incMs} binc ${incMs}${toGoWords(sans.length + 1)}`;
           pondering = e.startPonder(pc, gc, named[1]);
         }
       }
@@ -915,7 +929,7 @@ class Match {
     const rec = {
       event: `${this.label}`, date: new Date().toISOString().slice(0, 10).replace(/-/g, '.'), round: g + 1,
       white: white.label, black: black.label, result, reason, termination, opening: op.name,
-      tc: `${o.base}+${o.inc}`, sans, comments, ourScore, oursWhite,
+      tc: tcText(o), sans, comments, ourScore, oursWhite,
     };
     this.pgn.write(pgnGame(rec));
     const transcripts = [ours, theirs].map((e) => e.transcript);
@@ -985,7 +999,7 @@ class Match {
 function formatSummary(s, o) {
   const L = [];
   const c = s.ours, t = s.theirs;
-  L.push(`=== ${s.match}: ${s.games} games at ${o.base}+${o.inc} s${o.incFirst ? " (increment credited when the move starts)" : ""} (wall clock, flag tolerance ${o.tolerance} ms, hang = no bestmove within ${o.hangFactor}x the remaining time)`);
+  L.push(`=== ${s.match}: ${s.games} games at ${tcText(o)} s${o.incFirst ? " (increment credited when the move starts)" : ""} (wall clock, flag tolerance ${o.tolerance} ms, hang = no bestmove within ${o.hangFactor}x the remaining time)`);
   L.push(`  engine ${s.engine}  opponent ${s.opponent}`);
   L.push(`  result for the engine: +${s.wins} =${s.draws} -${s.losses}  score ${(100 * s.score).toFixed(1)}%  ` +
     `Elo ${fmtElo(s.elo)} ${Number.isFinite(s.eloErr) ? '+/- ' + s.eloErr.toFixed(0) : ''} (95%: ${fmtElo(s.eloLow)} .. ${fmtElo(s.eloHigh)})`);
@@ -1038,7 +1052,7 @@ async function main() {
   for (const s of [...engines, ...opps]) {
     if (!fs.existsSync(s.cmd)) { console.error(`match.js: ${s.cmd} does not exist`); process.exit(2); }
   }
-  console.log(`results in ${outDir}; PGN ${pgnPath}; ${o.games} games per match at ${o.base}+${o.inc} s, ` +
+  console.log(`results in ${outDir}; PGN ${pgnPath}; ${o.games} games per match at ${tcText(o)} s, ` +
     `concurrency ${o.concurrency}, flag tolerance ${o.tolerance} ms, ${OPENINGS.length} openings`);
   const summaries = [];
   let idx = 0;
