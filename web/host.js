@@ -1,7 +1,15 @@
 // Runs the engine's WebAssembly module in a JavaScript host: Node's main thread (the CLI), a
-// Node worker thread or a browser's Web Worker (zelvan.worker.js). Input arrives as messages: the
-// host keeps their bytes in a queue, which the module's line reader takes from (src/io/
-// platform_emscripten.cpp); the module's standard output comes back as whole lines.
+// Node worker thread or a browser's Web Worker (zelvan.worker.js). The module reads its input
+// from a source the host gives it (src/io/platform_emscripten.cpp): take copies the bytes the
+// source holds, ready says whether it holds any or has ended, wait returns once it does, poll
+// takes in what has arrived. The sources here:
+//   messages  lines posted to a worker, or Node's 'data' events: wait and poll return promises
+//             (a turn of the event loop), for the Asyncify module or JavaScript Promise
+//             Integration (JSPI), which suspend the module until they settle;
+//   ring      a SharedArrayBuffer that another thread writes (index.js): read and waited on
+//             with Atomics, in a call that never returns to the event loop;
+//   stdin     Node's standard input, read without blocking to poll and with blocking to wait.
+// The module's standard output comes back as whole lines.
 //
 // Loaded with require() in Node and with importScripts() in a Web Worker (as the global zelvanHost).
 (function (root, factory) {
@@ -9,6 +17,22 @@
   else root.zelvanHost = factory()
 })(typeof self !== 'undefined' ? self : this, function () {
   'use strict'
+
+  // Whether this host has JavaScript Promise Integration (Chrome 137 and later; the standard API,
+  // not the earlier WebAssembly.Function one).
+  function hasJspi () {
+    return typeof WebAssembly === 'object' && typeof WebAssembly.Suspending === 'function' &&
+      typeof WebAssembly.promising === 'function'
+  }
+
+  // Which way the input reaches the module: wanted ('jspi', 'ring', 'asyncify', or nothing for
+  // the best one) within what the host has (jspi: JSPI; ring: a ring was given). A ring, when
+  // given, is the input, since the other side writes there; the Asyncify module runs anywhere.
+  function chooseInput (wanted, host) {
+    if (host.ring) return 'ring'
+    if (wanted !== 'asyncify' && host.jspi) return 'jspi'
+    return 'asyncify'
+  }
 
   // One turn of the event loop. Node: setImmediate runs after the pending input callbacks. A
   // worker: a message to itself, which queues behind the messages already posted to the worker
@@ -24,10 +48,27 @@
     })
   }
 
-  // The bytes given to the engine and not read yet, in the chunks they came in.
-  function makeInputQueue () {
-    const chunks = []
-    let offset = 0 // into chunks[0]
+  // Copies bytes out of a list of chunks, the first read up to offset.
+  function takeChunks (state, heap, pointer, size) {
+    let copied = 0
+    while (copied < size && state.chunks.length > 0) {
+      const chunk = state.chunks[0]
+      const n = Math.min(size - copied, chunk.length - state.offset)
+      heap.set(chunk.subarray(state.offset, state.offset + n), pointer + copied)
+      copied += n
+      state.offset += n
+      if (state.offset >= chunk.length) {
+        state.chunks.shift()
+        state.offset = 0
+      }
+    }
+    return copied
+  }
+
+  // The messages source: the bytes given to the engine and not read yet, in the chunks they came
+  // in. push and end are called from the event loop, between the module's waits.
+  function makeMessageInput () {
+    const state = { chunks: [], offset: 0 }
     let ended = false
     let wake = null
     const woken = () => {
@@ -40,74 +81,189 @@
     return {
       push (bytes) {
         if (ended || bytes.length === 0) return
-        chunks.push(bytes)
+        state.chunks.push(bytes)
         woken()
       },
       end () {
         ended = true
         woken()
       },
-      ready () {
-        while (chunks.length > 0 && offset >= chunks[0].length) {
-          chunks.shift()
-          offset = 0
-        }
-        return chunks.length > 0 || ended
-      },
-      // Copies at most size bytes into heap at pointer: the number copied, 0 when there is none
-      // yet, -1 when the input has ended.
+      ready: () => state.chunks.length > 0 || ended,
       take (heap, pointer, size) {
-        let copied = 0
-        while (copied < size && chunks.length > 0) {
-          const chunk = chunks[0]
-          const n = Math.min(size - copied, chunk.length - offset)
-          heap.set(chunk.subarray(offset, offset + n), pointer + copied)
-          copied += n
-          offset += n
-          if (offset >= chunk.length) {
-            chunks.shift()
-            offset = 0
-          }
-        }
+        const copied = takeChunks(state, heap, pointer, size)
         return copied > 0 ? copied : ended ? -1 : 0
       },
       wait () {
-        if (chunks.length > 0 || ended) return Promise.resolve()
+        if (state.chunks.length > 0 || ended) return Promise.resolve()
         return new Promise(resolve => { wake = resolve })
       },
-      yieldTurn: makeYield()
+      poll: makeYield()
+    }
+  }
+
+  // The ring: a SharedArrayBuffer of RING_CONTROL 32-bit words and then the bytes. The words:
+  // the count of bytes written and of bytes read (both modulo 2^32, so that their difference is
+  // what the ring holds), whether the input has ended, and a sequence number that the writer
+  // raises after every write and at the end, on which the reader waits. index.js writes it.
+  const RING_CONTROL = 4
+  const WRITTEN = 0
+  const READ = 1
+  const ENDED = 2
+  const SEQUENCE = 3
+  function makeRingInput (buffer) {
+    const control = new Int32Array(buffer, 0, RING_CONTROL)
+    const data = new Uint8Array(buffer, RING_CONTROL * 4)
+    const held = () => (Atomics.load(control, WRITTEN) - Atomics.load(control, READ)) >>> 0
+    const ended = () => Atomics.load(control, ENDED) !== 0
+    return {
+      ready: () => held() > 0 || ended(),
+      take (heap, pointer, size) {
+        const read = Atomics.load(control, READ) >>> 0
+        const n = Math.min(size, held())
+        if (n === 0) return ended() ? -1 : 0
+        const at = read % data.length
+        const first = Math.min(n, data.length - at)
+        heap.set(data.subarray(at, at + first), pointer)
+        if (n > first) heap.set(data.subarray(0, n - first), pointer + first)
+        Atomics.store(control, READ, (read + n) | 0)
+        return n
+      },
+      wait () {
+        for (;;) {
+          const sequence = Atomics.load(control, SEQUENCE)
+          if (held() > 0 || ended()) return
+          Atomics.wait(control, SEQUENCE, sequence)
+        }
+      },
+      poll () {}
+    }
+  }
+
+  // The stdin source: Node's standard input on the main thread, read with fs's synchronous calls.
+  // A poll reads what has arrived without blocking, from a descriptor of its own that does not
+  // block: on Linux /proc/self/fd/0 opened anew (a pipe, a FIFO, a terminal), or descriptor 0
+  // itself where Node's own stream for it has made it non-blocking (a socket); a regular file
+  // never blocks. A wait reads descriptor 0, which blocks until there is input, or where it does
+  // not block, polls with pauses (1 ms at first, at most 8 ms). Returns null where standard input
+  // cannot be read so here (Windows' pipes and consoles, a closed input): the caller falls back to
+  // the messages source and the Asyncify module.
+  function makeStdinInput (fs, platform, touchStdin) {
+    let stat
+    try {
+      stat = fs.fstatSync(0)
+    } catch (e) {
+      return null
+    }
+    let poller = null
+    if (stat.isFile()) {
+      poller = 0
+    } else if (platform === 'linux') {
+      try {
+        poller = fs.openSync('/proc/self/fd/0', fs.constants.O_RDONLY | fs.constants.O_NONBLOCK)
+      } catch (e) {}
+    }
+    if (poller === null && platform !== 'win32' && (stat.isFIFO() || stat.isSocket())) {
+      // Node's stream over a pipe or socket (libuv) sets the descriptor non-blocking; it never
+      // reads, as nothing listens to it.
+      touchStdin()
+      poller = 0
+    }
+    if (poller === null) return null
+    const state = { chunks: [], offset: 0 }
+    let ended = false
+    // One read: true when it brought bytes or the end, false when nothing was there.
+    const readFrom = fd => {
+      const chunk = Buffer.allocUnsafe(65536)
+      for (;;) {
+        try {
+          const n = fs.readSync(fd, chunk, 0, chunk.length, null)
+          if (n === 0) ended = true
+          else state.chunks.push(chunk.subarray(0, n))
+          return true
+        } catch (e) {
+          if (e.code === 'EINTR') continue
+          if (e.code === 'EAGAIN' || e.code === 'EWOULDBLOCK') return false
+          ended = true // EIO, EBADF: the input is gone
+          return true
+        }
+      }
+    }
+    const empty = () => state.chunks.length === 0 && !ended
+    const pause = new Int32Array(new SharedArrayBuffer(4))
+    return {
+      ready: () => !empty(),
+      take (heap, pointer, size) {
+        const copied = takeChunks(state, heap, pointer, size)
+        return copied > 0 ? copied : ended ? -1 : 0
+      },
+      wait () {
+        for (let ms = 1; empty(); ms = Math.min(8, ms * 2)) {
+          if (readFrom(0) || readFrom(poller)) break
+          Atomics.wait(pause, 0, 0, ms)
+        }
+      },
+      poll () {
+        if (empty()) readFrom(poller)
+      }
     }
   }
 
   // Starts the engine. options:
-  //   createModule  the loader's factory (createZelvanModule)
+  //   createModule  the loader's factory (createZelvanModule) of the module that suits the input:
+  //                 zelvan-engine.js for 'jspi', 'ring' and 'stdin', zelvan-engine-asyncify.js for
+  //                 'asyncify'
+  //   input         'jspi', 'asyncify' (a messages source: returned, to push to), 'ring' (with
+  //                 ring, the SharedArrayBuffer), 'stdin' (with stdin, from makeStdinInput)
   //   exact         engine64's protocol instead of zelvan's
   //   args          zelvan's command-line arguments (bench 8, --version); none: UCI
-  //   wasmBinary    the .wasm's bytes (Node); without it the loader fetches the .wasm beside itself
+  //   wasmBinary    the .wasm's bytes (Node); without it the .wasm is fetched from wasmUrl (with
+  //                 JSPI) or by the loader from beside itself
   //   directory     Node: the real folder that is the engine's working directory (where it writes
-  //                 its files); without it they stay in the module's memory
+  //                 its files); without it they stay in the module's memory, in /work
   //   onOutput(bytes)  one line of output with its line feed (a last line may lack it)
-  //   onExit(status)   the engine ended, with the status a native run exits with; the module is
-  //                    left in the middle of its call then, so the host must not use it again
+  //   onExit(status, files)  the engine ended, with the status a native run exits with and the
+  //                 files in its working directory ([name, size] pairs); the module is left in
+  //                 the middle of its call then, so the host must not use it again
   //   onError(text)    the module could not be loaded or stopped with an error
-  // Returns { push(bytes), end() }: input may be given before the module has loaded.
+  // Returns { push(bytes), end() } for a messages source (input may be given before the module
+  // has loaded), else {}.
   function runEngine (options) {
-    const input = makeInputQueue()
+    const kind = options.input
+    const input = kind === 'ring' ? makeRingInput(options.ring)
+      : kind === 'stdin' ? options.stdin
+        : makeMessageInput()
     const pending = []
     let exited = false
+    let module = null
     const flush = () => {
       if (pending.length === 0) return
       options.onOutput(Uint8Array.from(pending))
       pending.length = 0
     }
+    const files = () => {
+      try {
+        const fs = module.FS
+        return fs.readdir('.').filter(n => n !== '.' && n !== '..').sort()
+          .map(name => [name, fs.stat(name).size])
+      } catch (e) {
+        return []
+      }
+    }
     const exit = status => {
       if (exited) return
       exited = true
       flush()
-      options.onExit(status)
+      options.onExit(status, module ? files() : [])
+    }
+    const fail = text => {
+      if (exited) return
+      options.onError(text)
+      exit(1)
     }
     const moduleOptions = {
       zelvanInput: input,
+      zelvanExact: !!options.exact,
+      zelvanArguments: options.args || [],
       stdout: byte => {
         pending.push(byte)
         if (byte === 10) flush()
@@ -118,31 +274,47 @@
       quit: (status, toThrow) => {
         exit(status)
         throw toThrow
-      }
-    }
-    if (options.wasmBinary) moduleOptions.wasmBinary = options.wasmBinary
-    if (options.directory) {
-      moduleOptions.preRun = [module => {
-        module.FS.mkdir('/work')
-        module.FS.mount(module.NODEFS, { root: options.directory }, '/work')
-        module.FS.chdir('/work')
+      },
+      preRun: [m => {
+        module = m
+        m.FS.mkdir('/work')
+        if (options.directory) m.FS.mount(m.NODEFS, { root: options.directory }, '/work')
+        m.FS.chdir('/work')
       }]
     }
-    options.createModule(moduleOptions).then(
-      module => module.ccall('zelvan_main', 'number', ['number', 'string'],
-        [options.exact ? 1 : 0, (options.args || []).join('\n')], { async: true }),
-      error => {
-        options.onError('cannot load the engine: ' + error)
-        return 1
+    if (options.wasmBinary) moduleOptions.wasmBinary = options.wasmBinary
+    if (kind === 'jspi') {
+      // The two waits become imports that suspend the module on the promise they return.
+      moduleOptions.instantiateWasm = (imports, receive) => {
+        for (const name of ['host_wait_for_input', 'host_poll_input']) {
+          imports.env[name] = new WebAssembly.Suspending(imports.env[name])
+        }
+        const instantiated = options.wasmBinary ? WebAssembly.instantiate(options.wasmBinary, imports)
+          : WebAssembly.instantiateStreaming(fetch(options.wasmUrl, { credentials: 'same-origin' }), imports)
+            .catch(() => fetch(options.wasmUrl, { credentials: 'same-origin' })
+              .then(response => response.arrayBuffer()).then(bytes => WebAssembly.instantiate(bytes, imports)))
+        instantiated.then(result => receive(result.instance, result.module),
+          error => fail('cannot load the engine: ' + error))
+        return {}
       }
-    ).then(status => exit(status), error => {
-      if (!exited) {
-        options.onError(String(error))
-        exit(1)
+    }
+    const run = m => {
+      module = m
+      if (kind === 'jspi') return WebAssembly.promising(m.asm.web_main)()
+      if (kind === 'asyncify') return m.ccall('web_main', 'number', [], [], { async: true })
+      try {
+        return m._web_main()
+      } catch (error) {
+        if (exited) return null
+        throw error
       }
-    })
-    return { push: bytes => input.push(bytes), end: () => input.end() }
+    }
+    options.createModule(moduleOptions).then(run, error => {
+      fail('cannot load the engine: ' + error)
+      return null
+    }).then(status => { if (status !== null) exit(status) }, error => fail(String(error)))
+    return kind === 'jspi' || kind === 'asyncify' ? { push: bytes => input.push(bytes), end: () => input.end() } : {}
   }
 
-  return { runEngine }
+  return { runEngine, chooseInput, hasJspi, makeStdinInput, RING_CONTROL }
 })

@@ -8,38 +8,149 @@
 // In Node the engine runs in a worker thread, in a browser in a Web Worker (zelvan.worker.js,
 // found beside the page unless options.workerUrl says where). Loaded with a script tag in a page
 // (without a bundler), it defines the global zelvan.createEngine.
+//
+// The lines reach a running search without Asyncify where the host allows it: in Node and in a
+// cross-origin isolated page through a SharedArrayBuffer ring that this side writes and the
+// worker reads with Atomics (the ring's layout: host.js), in a browser with JavaScript Promise
+// Integration through the worker's messages; elsewhere the worker runs the Asyncify module.
 'use strict'
 
 const inNode = typeof process === 'object' && process.versions != null && process.versions.node != null &&
   typeof window === 'undefined'
 
+const RING_CONTROL = 4 // words before the bytes: written, read, ended, sequence
+const RING_BYTES = 1 << 18
+
+// The writing side of the ring. Bytes that do not fit wait here until the engine has read enough.
+function makeRingWriter () {
+  const buffer = new SharedArrayBuffer(RING_CONTROL * 4 + RING_BYTES)
+  const control = new Int32Array(buffer, 0, RING_CONTROL)
+  const data = new Uint8Array(buffer, RING_CONTROL * 4)
+  const waiting = []
+  let timer = null
+  const raise = () => {
+    Atomics.add(control, 3, 1)
+    Atomics.notify(control, 3)
+  }
+  const flush = () => {
+    timer = null
+    while (waiting.length > 0) {
+      const bytes = waiting[0]
+      const written = Atomics.load(control, 0) >>> 0
+      const free = RING_BYTES - ((written - Atomics.load(control, 1)) >>> 0)
+      const n = Math.min(free, bytes.length)
+      if (n === 0) break
+      const at = written % RING_BYTES
+      const first = Math.min(n, RING_BYTES - at)
+      data.set(bytes.subarray(0, first), at)
+      if (n > first) data.set(bytes.subarray(first, n), 0)
+      Atomics.store(control, 0, (written + n) | 0)
+      raise()
+      if (n === bytes.length) waiting.shift()
+      else waiting[0] = bytes.subarray(n)
+    }
+    if (waiting.length > 0) timer = setTimeout(flush, 1)
+  }
+  return {
+    buffer,
+    write (bytes) {
+      waiting.push(bytes)
+      if (timer === null) flush()
+    },
+    end () {
+      Atomics.store(control, 2, 1)
+      raise()
+    }
+  }
+}
+
+function canShare () {
+  return typeof SharedArrayBuffer === 'function' && typeof Atomics === 'object' &&
+    (inNode || (typeof crossOriginIsolated !== 'undefined' && crossOriginIsolated))
+}
+
+function hasJspi () {
+  return typeof WebAssembly === 'object' && typeof WebAssembly.Suspending === 'function' &&
+    typeof WebAssembly.promising === 'function'
+}
+
+// The input for these options: 'ring' where it can be shared and JSPI is not there or the ring
+// is asked for, 'jspi' where it is there, else 'asyncify'.
+function chooseInput (wanted) {
+  if (wanted === 'asyncify') return 'asyncify'
+  if (canShare() && (wanted === 'ring' || !hasJspi())) return 'ring'
+  return hasJspi() ? 'jspi' : canShare() ? 'ring' : 'asyncify'
+}
+
 function startWorker (options) {
+  const input = chooseInput(options.input)
+  const ring = input === 'ring' ? makeRingWriter() : null
+  const settings = { exact: !!options.exact, input, ring: ring ? ring.buffer : undefined }
+  const encoder = new TextEncoder()
+  const post = line => { if (ring) ring.write(encoder.encode(line + '\n')) }
   if (inNode) {
     const { Worker } = require('worker_threads')
     const path = require('path')
-    const worker = new Worker(path.join(__dirname, 'zelvan.worker.js'), { workerData: { exact: !!options.exact } })
+    const worker = new Worker(path.join(__dirname, 'zelvan.worker.js'), { workerData: settings })
     return {
-      post: line => worker.postMessage(line),
+      input,
+      post: line => ring ? post(line) : worker.postMessage(line),
       onMessage: fn => worker.on('message', fn),
-      onExit: fn => worker.on('exit', fn),
+      onExit: fn => worker.on('exit', status => fn(status, null)),
       onError: fn => worker.on('error', fn),
       terminate: () => worker.terminate()
     }
   }
-  let url = String(options.workerUrl || 'zelvan.worker.js')
-  if (options.exact) url += (url.includes('?') ? '&' : '?') + 'exact'
-  const worker = new Worker(url)
+  const worker = new Worker(String(options.workerUrl || 'zelvan.worker.js'))
+  worker.postMessage({ zelvan: settings })
   let exitHandler = null
+  let ended = false
+  const ends = (status, files) => {
+    if (ended) return
+    ended = true
+    if (exitHandler) exitHandler(status, files)
+  }
   return {
-    post: line => worker.postMessage(line),
-    onMessage: fn => worker.addEventListener('message', e => fn(e.data)),
+    input,
+    post: line => ring ? post(line) : worker.postMessage(line),
+    onMessage: fn => worker.addEventListener('message', e => {
+      const data = e.data
+      if (typeof data === 'string') return fn(data)
+      if (data && data.zelvan && 'exit' in data.zelvan) ends(data.zelvan.exit, data.zelvan.files)
+    }),
     onExit: fn => { exitHandler = fn },
     onError: fn => worker.addEventListener('error', e => fn(new Error(e.message || 'worker error'))),
     terminate: () => {
       worker.terminate()
-      if (exitHandler) exitHandler(null)
+      ends(null, null)
     }
   }
+}
+
+// The fields of the engine's option lines: name, type, default, min, max, var (a list).
+function parseOption (line) {
+  const words = line.split(/\s+/).filter(Boolean).slice(1)
+  const keys = ['name', 'type', 'default', 'min', 'max', 'var']
+  const option = { var: [] }
+  let key = null
+  let value = []
+  const keep = () => {
+    if (key === null) return
+    const text = value.join(' ')
+    if (key === 'var') option.var.push(text)
+    else option[key] = key === 'min' || key === 'max' ? Number(text) : text
+  }
+  for (const word of words) {
+    if (keys.includes(word) && !(key === 'name' && word !== 'type')) {
+      keep()
+      key = word
+      value = []
+    } else {
+      value.push(word)
+    }
+  }
+  keep()
+  return option
 }
 
 function createEngine (options) {
@@ -47,13 +158,17 @@ function createEngine (options) {
   const worker = startWorker(options)
   const listeners = new Set()
   const waiting = [] // {test, resolve, reject}
+  const handshake = [] // the lines before uciok
+  let handshaking = true
   let exited = false
   let exitStatus = null
+  let exitFiles = null
   const exitWaiters = []
   const fail = error => {
     for (const w of waiting.splice(0)) w.reject(error)
   }
   worker.onMessage(line => {
+    if (handshaking) handshake.push(line)
     for (let i = 0; i < waiting.length; i++) {
       if (waiting[i].test(line)) {
         waiting.splice(i, 1)[0].resolve(line)
@@ -63,9 +178,10 @@ function createEngine (options) {
     for (const fn of listeners) fn(line)
   })
   worker.onError(error => fail(error))
-  worker.onExit(status => {
+  worker.onExit((status, files) => {
     exited = true
     exitStatus = status
+    exitFiles = files
     fail(new Error('the engine has ended'))
     for (const resolve of exitWaiters.splice(0)) resolve(status)
   })
@@ -76,6 +192,9 @@ function createEngine (options) {
     waiting.push({ test, resolve, reject })
   })
   const engine = {
+    input: worker.input,
+    id: {},
+    options: [],
     send (line) {
       if (!exited) worker.post(String(line))
     },
@@ -93,16 +212,26 @@ function createEngine (options) {
       if (exited) return Promise.resolve(exitStatus)
       const ended = new Promise(resolve => exitWaiters.push(resolve))
       engine.send('quit')
-      if (!inNode) setTimeout(() => worker.terminate(), 100)
+      // A browser worker reports its end; one that does not within 2 s is ended.
+      if (!inNode) setTimeout(() => { if (!exited) worker.terminate() }, 2000)
       return ended
     },
+    files: () => exitFiles,
     terminate () {
       if (!exited) worker.terminate()
     }
   }
-  const handshake = waitFor('uciok')
+  const uciok = waitFor('uciok')
   engine.send('uci')
-  return handshake.then(() => engine)
+  return uciok.then(() => {
+    handshaking = false
+    for (const line of handshake) {
+      const m = /^id (name|author) (.*)$/.exec(line)
+      if (m) engine.id[m[1]] = m[2]
+      else if (/^option /.test(line)) engine.options.push(parseOption(line))
+    }
+    return engine
+  })
 }
 
 if (typeof module === 'object' && module.exports) module.exports = { createEngine }

@@ -2,44 +2,88 @@
 //   const worker = new Worker('zelvan.worker.js')       // engine64's protocol: 'zelvan.worker.js?exact'
 //   worker.onmessage = e => console.log(e.data)          // every output line is one message string
 //   worker.postMessage('uci')                            // every message is one input line
-// The loader and the .wasm are fetched from the folder this script is in. The same script runs as
-// a Node worker thread (the promise API in Node), with workerData {exact}.
+// The loader and the .wasm are fetched from the folder this script is in: with JavaScript Promise
+// Integration (Chrome 137 and later) the module without Asyncify, elsewhere the Asyncify one
+// ('?input=asyncify' asks for it).
+//
+// The promise API (index.js) posts as its first message an object instead,
+//   { zelvan: { exact, input: 'jspi' | 'ring' | 'asyncify', ring: SharedArrayBuffer } }
+// and then writes the input lines into the ring when it gave one (the worker does not return to
+// its event loop while the engine runs then, so it reads no messages); when the engine has ended
+// the worker posts { zelvan: { exit: status, files: [[name, size], ...] } } and closes.
+// The same script runs as a Node worker thread (the promise API in Node), with that object as
+// its workerData.
 'use strict'
 ;(function () {
   const inNode = typeof process === 'object' && typeof require === 'function' && !(typeof self === 'object' && self.postMessage)
-  let post, onInput, exact, host, createModule, wasmBinary, exitThread
+  let host, post, onMessage, loadModule, wasmBinary, wasmUrl, exitThread
   if (inNode) {
-    const { parentPort, workerData } = require('worker_threads')
+    const { parentPort } = require('worker_threads')
     const path = require('path')
     host = require('./host.js')
-    createModule = require('./zelvan-engine.js')
-    wasmBinary = require('fs').readFileSync(path.join(__dirname, 'zelvan-engine.wasm'))
-    exact = !!(workerData && workerData.exact)
-    post = line => parentPort.postMessage(line)
-    onInput = handler => parentPort.on('message', handler)
+    post = message => parentPort.postMessage(message)
+    onMessage = handler => parentPort.on('message', handler)
+    loadModule = name => {
+      wasmBinary = require('fs').readFileSync(path.join(__dirname, name + '.wasm'))
+      return require('./' + name + '.js')
+    }
     exitThread = status => process.exit(status)
   } else {
-    importScripts('host.js', 'zelvan-engine.js')
+    importScripts('host.js')
     host = self.zelvanHost
-    createModule = self.createZelvanModule
-    exact = /[?&]exact\b/.test(self.location.search)
-    post = line => self.postMessage(line)
-    onInput = handler => { self.onmessage = e => handler(e.data) }
+    post = message => self.postMessage(message)
+    onMessage = handler => { self.onmessage = e => handler(e.data) }
+    loadModule = name => {
+      importScripts(name + '.js')
+      wasmUrl = new URL(name + '.wasm', self.location.href).href
+      return self.createZelvanModule
+    }
     exitThread = () => self.close()
   }
   const decoder = new TextDecoder()
   const encoder = new TextEncoder()
-  const engine = host.runEngine({
-    createModule,
-    exact,
-    wasmBinary,
-    onOutput: bytes => {
-      const end = bytes.length > 0 && bytes[bytes.length - 1] === 10 ? bytes.length - 1 : bytes.length
-      post(decoder.decode(bytes.subarray(0, end)))
-    },
-    onExit: status => exitThread(status),
-    onError: text => { if (typeof console !== 'undefined') console.warn('zelvan: ' + text) }
-  })
+
+  // Starts the engine with the settings of the API's first message, or of the worker's URL.
+  function start (settings) {
+    const api = settings !== null
+    if (!api) {
+      const query = inNode ? new URLSearchParams() : new URLSearchParams(self.location.search)
+      settings = { exact: query.has('exact'), input: query.get('input') }
+    }
+    const ring = settings.ring || null
+    const input = host.chooseInput(settings.input, { jspi: host.hasJspi(), ring: !!ring })
+    const createModule = loadModule(input === 'asyncify' ? 'zelvan-engine-asyncify' : 'zelvan-engine')
+    return host.runEngine({
+      createModule,
+      input,
+      ring,
+      exact: !!settings.exact,
+      wasmBinary,
+      wasmUrl,
+      onOutput: bytes => {
+        const end = bytes.length > 0 && bytes[bytes.length - 1] === 10 ? bytes.length - 1 : bytes.length
+        post(decoder.decode(bytes.subarray(0, end)))
+      },
+      onExit: (status, files) => {
+        if (api) post({ zelvan: { exit: status, files } })
+        exitThread(status)
+      },
+      onError: text => { if (typeof console !== 'undefined') console.warn('zelvan: ' + text) }
+    })
+  }
+
   // A message may hold several lines; each line feed ends one.
-  onInput(data => engine.push(encoder.encode(String(data) + '\n')))
+  const line = (engine, data) => { if (engine.push) engine.push(encoder.encode(String(data) + '\n')) }
+  if (inNode && require('worker_threads').workerData) {
+    const engine = start(require('worker_threads').workerData)
+    onMessage(data => line(engine, data))
+  } else {
+    let engine = null
+    onMessage(data => {
+      if (engine !== null) return line(engine, data)
+      const first = data !== null && typeof data === 'object' && data.zelvan ? data.zelvan : null
+      engine = start(first)
+      if (first === null) line(engine, data)
+    })
+  }
 })()

@@ -1,33 +1,46 @@
-// The platform layer in a JavaScript host (Node, or a browser's Web Worker), where input arrives
-// as messages and not on a descriptor. The host keeps the bytes it has been given in a queue
-// (Module.zelvanInput, set up by the package's host.js): a read takes bytes from it and, when it
-// is empty, waits for more; the readiness test first yields to the host's event loop, so that
-// the messages posted while a search runs reach the queue, and then looks at it. Both waits
-// unwind the module's stack through Asyncify and rewind it when the host's promise settles.
+// The platform layer in a JavaScript host (Node, or a browser's Web Worker), where input does not
+// come from a descriptor the module could test. The host hands the module an input source
+// (Module.zelvanInput, from the package's host.js) with four calls: take copies the bytes it
+// holds, ready says whether it holds any (or has ended), wait returns once it does, and poll takes
+// in what has arrived since the last look. How wait and poll get there depends on the host:
+//  - in this module as built for most hosts, they are plain calls: reading a SharedArrayBuffer
+//    ring that the page writes (Atomics.wait to wait), or Node's standard input read without
+//    blocking (a blocking read to wait); in a browser with JavaScript Promise Integration, the
+//    host wraps them as WebAssembly.Suspending imports, which return a promise (one turn of the
+//    worker's event loop for poll, the next message for wait) and suspend the module's stack
+//    until it settles, with nothing in the module instrumented;
+//  - in the Asyncify build (WEB_ASYNCIFY, the fallback where neither is there), they are
+//    asynchronous imports: Asyncify unwinds the module's stack into memory and rewinds it once
+//    the promise settles, at the cost of instrumenting every function that can be on the stack.
 #include "io/platform.h"
 
 #include <emscripten.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-// Copies at most size bytes of the queue into buffer: the number copied, 0 when the queue is
-// empty, -1 when it is empty and the input has ended.
+// Copies at most size bytes of the input into buffer: the number copied, 0 when there is none
+// yet, -1 when there is none and the input has ended.
 EM_JS(int, host_take_input, (char* buffer, int size), { return Module.zelvanInput.take(HEAPU8, buffer, size); });
-// Whether the queue holds a byte or the input has ended, without taking anything.
+// Whether the input holds a byte or has ended, without taking anything.
 EM_JS(int, host_input_ready, (), { return Module.zelvanInput.ready() ? 1 : 0; });
-// Settles once the queue holds a byte or the input has ended.
+#ifdef WEB_ASYNCIFY
+// Returns once the input holds a byte or has ended.
 EM_ASYNC_JS(void, host_wait_for_input, (), { await Module.zelvanInput.wait(); });
-// Settles after one turn of the host's event loop.
-EM_ASYNC_JS(void, host_yield, (), { await Module.zelvanInput.yieldTurn(); });
-
-
+// Takes in the input that has arrived (a turn of the host's event loop).
+EM_ASYNC_JS(void, host_poll_input, (), { await Module.zelvanInput.poll(); });
+#else
+// The same two; a host with JavaScript Promise Integration makes them suspend on the promise they
+// return, any other returns nothing.
+EM_JS(void, host_wait_for_input, (), { return Module.zelvanInput.wait(); });
+EM_JS(void, host_poll_input, (), { return Module.zelvanInput.poll(); });
+#endif
 
 void prepare_platform_streams() {}
 
 // As a descriptor at its end reads as ready, an ended input counts as ready: the read that follows
 // reports the end.
 bool input_ready() {
-    host_yield();
+    host_poll_input();
     return host_input_ready() != 0;
 }
 

@@ -5,5 +5,5 @@ Module.zelvanInput = {
   ready: () => false,
   take: () => 0,
   wait: () => new Promise(() => {}),
-  yieldTurn: () => new Promise(resolve => setImmediate(resolve))
+  poll: () => new Promise(resolve => setImmediate(resolve))
 }

@@ -13,7 +13,7 @@ command -v emcmake >/dev/null || { echo "emscripten missing (apt-get install ems
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 jobs=${JOBS:-4}
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release ${WEB_CMAKE_OPTIONS:-} >/dev/null
-cmake --build "$build" -j "$jobs" --target zelvan-engine
+cmake --build "$build" -j "$jobs" --target web-modules
 mkdir -p "$out/bin"
 cp "$here/web/README.md" "$here/web/host.js" "$here/web/index.js" "$here/web/index.d.ts" \
    "$here/web/zelvan.worker.js" "$out/"
@@ -23,6 +23,6 @@ const { name, ...rest } = JSON.parse(require("fs").readFileSync(from, "utf8"))
 require("fs").writeFileSync(to, JSON.stringify({ name, version, ...rest }, null, 2) + "\n")' \
   "$here/web/package.json" "$out/package.json" "$(tr -d '[:space:]' < "$here/VERSION")"
 cp "$here/web/bin/zelvan.js" "$out/bin/"
-cp "$build/zelvan-engine.js" "$build/zelvan-engine.wasm" "$out/"
+cp "$build"/zelvan-engine{,-asyncify}.{js,wasm} "$out/"
 cp "$here/LICENSE" "$out/" 2>/dev/null || true
 echo "package in $out: $(gzip -9c "$out/zelvan-engine.wasm" | wc -c) bytes of .wasm gzipped"

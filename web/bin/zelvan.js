@@ -2,11 +2,16 @@
 // The engine on standard input and output, as the native programs run: node zelvan.js [ARGS]
 // is zelvan (ARGS: bench [DEPTH], --version, --help; none: UCI), node zelvan.js --exact is
 // engine64 (which takes no arguments). Its exit status is the engine's.
+//
+// The engine runs in one call on the main thread and reads standard input with synchronous calls
+// (host.js, the stdin source), with the module built without Asyncify; where standard input
+// cannot be read so (Windows, a closed input), or with ZELVAN_INPUT=asyncify in the environment,
+// it runs the Asyncify module on Node's stream events instead. ZELVAN_INPUT=stdin asks for the
+// synchronous read and fails (status 2) where it cannot be had, for the tests.
 'use strict'
 const fs = require('fs')
 const path = require('path')
-const { runEngine } = require('../host.js')
-const createModule = require('../zelvan-engine.js')
+const host = require('../host.js')
 
 const args = process.argv.slice(2)
 const exact = args.includes('--exact')
@@ -26,17 +31,28 @@ function writeAll (bytes) {
   }
 }
 
-const engine = runEngine({
-  createModule,
+const wanted = process.env.ZELVAN_INPUT
+const stdin = wanted === 'asyncify' ? null : host.makeStdinInput(fs, process.platform, () => process.stdin)
+if (!stdin && wanted === 'stdin') {
+  process.stderr.write('zelvan: standard input cannot be read without blocking here\n')
+  process.exit(2)
+}
+const name = stdin ? 'zelvan-engine' : 'zelvan-engine-asyncify'
+const engine = host.runEngine({
+  createModule: require(`../${name}.js`),
+  input: stdin ? 'stdin' : 'asyncify',
+  stdin,
   exact,
   args: exact ? [] : args,
   // The loader would fetch() the .wasm by its path, which Node's fetch does not take.
-  wasmBinary: fs.readFileSync(path.join(__dirname, '..', 'zelvan-engine.wasm')),
+  wasmBinary: fs.readFileSync(path.join(__dirname, '..', `${name}.wasm`)),
   directory: process.cwd(),
   onOutput: writeAll,
   onExit: status => process.exit(status),
   onError: text => process.stderr.write(text + '\n')
 })
-process.stdin.on('data', chunk => engine.push(chunk))
-process.stdin.on('end', () => engine.end())
-process.stdin.on('error', () => engine.end())
+if (!stdin) {
+  process.stdin.on('data', chunk => engine.push(chunk))
+  process.stdin.on('end', () => engine.end())
+  process.stdin.on('error', () => engine.end())
+}
