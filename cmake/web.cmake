@@ -12,7 +12,7 @@
 # since 16 run (bench 1 % faster in Node). -flto: the search inlines across files, as the native
 # engines' link-time optimisation does (bench 6 % faster, the .wasm 11 KB larger).
 option(WEB_SIMD "WebAssembly SIMD (-msimd128)" ON)
-set(WEB_OPTIONS -O3)
+set(WEB_OPTIONS -O3 -mbulk-memory)
 if(WEB_SIMD)
   list(APPEND WEB_OPTIONS -msimd128)
 endif()

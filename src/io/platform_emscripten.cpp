@@ -37,11 +37,29 @@ EM_JS(void, host_poll_input, (), { return Module.zelvanInput.poll(); });
 
 void prepare_platform_streams() {}
 
+namespace {
+
+// The host is looked at again no sooner than this after a look that found nothing. A look costs
+// what a native poll's select does not: a turn of the event loop (JSPI, Asyncify, with Asyncify's
+// unwinding and rewinding besides), or a read that fails with EAGAIN and builds an error object
+// for it (Node's standard input), some 10 to 50 microseconds; and zelvan's search polls before
+// every root move, thousands of times a second in a short search. Input already held is seen at
+// once, and a line that arrives is seen within this time plus the search's own poll interval.
+constexpr int64_t look_pause_micros = 5000;
+int64_t next_look = 0;
+
+}  // namespace
+
 // As a descriptor at its end reads as ready, an ended input counts as ready: the read that follows
 // reports the end.
 bool input_ready() {
+    if (host_input_ready() != 0) return true;
+    const int64_t now = wall_time_micros();
+    if (now < next_look) return false;
     host_poll_input();
-    return host_input_ready() != 0;
+    if (host_input_ready() != 0) return true;
+    next_look = now + look_pause_micros;
+    return false;
 }
 
 std::size_t read_input(char* buffer, std::size_t size) {

@@ -1,66 +1,75 @@
-// The bench through the WebAssembly module in Node: node tools/web/bench.js PACKAGE_DIR [DEPTH]
-// Searches the bench's positions (as tools/bench.cpp has them), each after ucinewgame, to DEPTH (9) with engine64's
-// protocol, one search at a time, and prints the sum of the iteration lines' node counts (the
-// search's signature, as build/bench prints it), the time from each go to its bestmove, summed,
-// and the speed, in build/bench's format.
+// The Node CLI against native zelvan, paired: node tools/web/bench.js PACKAGE_DIR [options]
+//   --native PATH   native zelvan (default build/zelvan)
+//   --rounds N      rounds (5); each runs every engine once, in turn, as a fresh process
+//   --depth D       the workload's depth (8)
+// The workload (tools/web/workload.js): the bench's positions with zelvan's protocol and default
+// options, each to depth D. Engines: native zelvan, the CLI reading standard input synchronously
+// (the module without Asyncify) and the CLI with ZELVAN_INPUT=asyncify. Prints each run's search
+// time (go to bestmove, summed) and process time (start to exit after quit), then the medians and
+// their ratios to native's. Fails when an engine's node sum differs from native's. Pin it for
+// figures: taskset -c N node tools/web/bench.js ...
 'use strict'
-const fs = require('fs')
 const path = require('path')
-const pkg = path.resolve(process.argv[2] || '')
-const depth = parseInt(process.argv[3] || '9', 10)
-const { runEngine } = require(path.join(pkg, 'host.js'))
-const createModule = require(path.join(pkg, 'zelvan-engine.js'))
+const { run, positions, processEngine, median } = require('./workload.js')
 
-// The list is the first array of FEN strings in the bench's source (or the header it moved to).
-const repo = path.join(__dirname, '..', '..')
-const sourceFile = ['src/session/bench_positions.h', 'tools/bench.cpp'].map(f => path.join(repo, f)).find(f => fs.existsSync(f))
-const source = fs.readFileSync(sourceFile, 'utf8')
-const FEN = /^[1-8pnbrqkPNBRQK]+(\/[1-8pnbrqkPNBRQK]+){7} [wb] [-KQkq]+ [-a-h1-8]+ \d+ \d+$/
-const positions = [...source.matchAll(/"([^"]+)"/g)].map(m => m[1]).filter(f => FEN.test(f))
-if (positions.length === 0) throw new Error(`no bench positions in ${sourceFile}`)
-
-let onLine = () => {}
-let text = ''
-const engine = runEngine({
-  createModule,
-  exact: true,
-  wasmBinary: fs.readFileSync(path.join(pkg, 'zelvan-engine.wasm')),
-  onOutput: bytes => {
-    text += Buffer.from(bytes).toString('latin1')
-    let end
-    while ((end = text.indexOf('\n')) >= 0) {
-      const line = text.slice(0, end)
-      text = text.slice(end + 1)
-      onLine(line)
-    }
-  },
-  onExit: () => {},
-  onError: e => console.error(e)
-})
-const send = line => engine.push(Buffer.from(line + '\n', 'latin1'))
-const until = prefix => new Promise(resolve => {
-  onLine = line => {
-    if (line.startsWith(prefix)) resolve(line)
-    else if (line.startsWith('info  nps ')) nodes += BigInt(/ nodes (\d+)/.exec(line)[1])
-  }
-})
-
-let nodes = 0n
-async function main () {
-  send('uci')
-  await until('uciok')
-  let seconds = 0
-  for (const fen of positions) {
-    send('ucinewgame')
-    send('position fen ' + fen)
-    const done = until('bestmove')
-    const start = process.hrtime.bigint()
-    send('go depth ' + depth)
-    await done
-    seconds += Number(process.hrtime.bigint() - start) / 1e9
-  }
-  console.log(`positions ${positions.length} depth ${depth}`)
-  console.log(`nodes ${nodes} time_ms ${Math.floor(seconds * 1000)} nps ${Math.floor(Number(nodes) / seconds)}`)
-  process.exit(0)
+const argv = process.argv.slice(2)
+const option = (name, fallback) => {
+  const i = argv.indexOf(name)
+  return i >= 0 ? argv[i + 1] : fallback
 }
-main()
+const pkg = path.resolve(argv[0] || '')
+const repo = path.join(__dirname, '..', '..')
+const native = path.resolve(option('--native', path.join(repo, 'build', 'zelvan')))
+const rounds = parseInt(option('--rounds', '5'), 10)
+const depth = parseInt(option('--depth', '8'), 10)
+const list = positions(repo)
+const cli = path.join(pkg, 'bin', 'zelvan.js')
+const engines = [
+  { name: 'native', command: native, args: [] },
+  { name: 'node-stdin', command: process.execPath, args: [cli], env: { ZELVAN_INPUT: 'stdin' } },
+  { name: 'node-asyncify', command: process.execPath, args: [cli], env: { ZELVAN_INPUT: 'asyncify' } }
+]
+const now = () => Number(process.hrtime.bigint()) / 1e6
+
+async function once (spec) {
+  const engine = processEngine(spec.command, spec.args, spec.env)
+  const handshake = engine.waitFor('uciok')
+  engine.send('uci')
+  await handshake
+  const result = await run(engine, list, depth, now)
+  engine.send('quit')
+  const { ms } = await engine.exited
+  return { ...result, processMs: ms }
+}
+
+async function main () {
+  console.log(`${list.length} positions, go depth ${depth}, zelvan's protocol; ${rounds} rounds`)
+  const results = Object.fromEntries(engines.map(e => [e.name, []]))
+  for (let round = 1; round <= rounds; round++) {
+    for (const spec of engines) {
+      const r = await once(spec)
+      results[spec.name].push(r)
+      console.log(`round ${round} ${spec.name.padEnd(13)} nodes ${r.nodes} search ${r.ms.toFixed(0)} ms process ${r.processMs.toFixed(0)} ms`)
+    }
+  }
+  const base = results.native
+  const baseSearch = median(base.map(r => r.ms))
+  const baseProcess = median(base.map(r => r.processMs))
+  let failed = false
+  for (const spec of engines) {
+    const rs = results[spec.name]
+    if (rs.some(r => r.nodes !== base[0].nodes)) {
+      console.log(`${spec.name}: node sums ${rs.map(r => r.nodes).join(' ')} differ from native's ${base[0].nodes}`)
+      failed = true
+    }
+    const search = median(rs.map(r => r.ms))
+    const whole = median(rs.map(r => r.processMs))
+    console.log(`median ${spec.name.padEnd(13)} search ${search.toFixed(0)} ms (${(search / baseSearch).toFixed(2)}x)` +
+      ` process ${whole.toFixed(0)} ms (${(whole / baseProcess).toFixed(2)}x)`)
+  }
+  process.exit(failed ? 1 : 0)
+}
+main().catch(error => {
+  console.error('bench failed: ' + error.message)
+  process.exit(1)
+})

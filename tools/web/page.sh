@@ -15,5 +15,5 @@ cp "$page/index.html" "$page/app.js" "$page/style.css" "$out/"
 cp -r "$page/node_modules/cm-chessboard/src" "$page/node_modules/cm-chessboard/assets" "$page/node_modules/cm-chessboard/LICENSE" \
   "$out/vendor/cm-chessboard/"
 cp "$page/node_modules/chess.js/dist/esm/chess.js" "$page/node_modules/chess.js/LICENSE" "$out/vendor/chess.js/"
-cp "$pkg/zelvan.worker.js" "$pkg/host.js" "$pkg/zelvan-engine.js" "$pkg/zelvan-engine.wasm" "$pkg/index.js" "$out/"
+cp "$pkg/zelvan.worker.js" "$pkg/host.js" "$pkg"/zelvan-engine{,-asyncify}.{js,wasm} "$pkg/index.js" "$out/"
 echo "page in $out"

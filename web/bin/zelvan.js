@@ -13,6 +13,11 @@ const fs = require('fs')
 const path = require('path')
 const host = require('../host.js')
 
+// V8 compiles the module with its optimising compiler at once, without the baseline code it would
+// start with and replace while the search runs: a search of a second or two is a tenth faster,
+// for some 40 ms more at the start.
+require('v8').setFlagsFromString('--no-liftoff')
+
 const args = process.argv.slice(2)
 const exact = args.includes('--exact')
 
