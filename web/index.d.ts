@@ -5,9 +5,32 @@ export interface EngineOptions {
   exact?: boolean;
   /** Browser only: where zelvan.worker.js is (default: 'zelvan.worker.js', beside the page). */
   workerUrl?: string | URL;
+  /**
+   * How a running search reads the lines sent to it: 'ring' (a SharedArrayBuffer, in Node and in
+   * a cross-origin isolated page), 'jspi' (JavaScript Promise Integration) or 'asyncify' (the
+   * fallback module). Default: the best the host has.
+   */
+  input?: 'ring' | 'jspi' | 'asyncify';
+}
+
+/** One option line of the engine's answer to uci. */
+export interface EngineOption {
+  name: string;
+  type?: string;
+  default?: string;
+  min?: number;
+  max?: number;
+  /** The values of a combo option. */
+  var: string[];
 }
 
 export interface Engine {
+  /** The input the engine was started with. */
+  readonly input: 'ring' | 'jspi' | 'asyncify';
+  /** The engine's id lines: name and author. */
+  readonly id: { name?: string; author?: string };
+  /** The engine's option lines, in its order. */
+  readonly options: EngineOption[];
   /** Sends one input line (without its line feed). */
   send(line: string): void;
   /** Calls fn with every output line; returns a function that removes it again. */
@@ -18,6 +41,8 @@ export interface Engine {
   ready(): Promise<void>;
   /** Sends quit and settles with the engine's exit status once it has ended. */
   quit(): Promise<number | null>;
+  /** Browser only: the files the engine left in its working directory, once it has ended. */
+  files(): Array<[string, number]> | null;
   /** Ends the engine at once. */
   terminate(): void;
 }

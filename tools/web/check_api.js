@@ -1,5 +1,7 @@
 // Drives the installed package's promise API in Node as a library user would: usage:
 // node check_api.js PACKAGE_DIR. Fails when a step does not settle in time or answers wrongly.
+// The exact protocol runs with each input the API has in Node: the ring (its default) and the
+// Asyncify module's messages.
 'use strict'
 const path = require('path')
 const { createEngine } = require(path.resolve(process.argv[2]))
@@ -15,9 +17,10 @@ function within (seconds, what, promise) {
   })
 }
 
-async function main () {
+async function exactChecks (input) {
   // engine64's protocol (the sessions through the CLI compare it byte for byte).
-  const exact = await within(10, 'createEngine({exact: true})', createEngine({ exact: true }))
+  const exact = await within(10, `createEngine({exact: true, input: ${input}})`, createEngine({ exact: true, input }))
+  if (exact.input !== input) throw new Error(`asked for ${input}, ran ${exact.input}`)
   const lines = []
   exact.onLine(line => lines.push(line))
   exact.send('position startpos')
@@ -39,8 +42,21 @@ async function main () {
   await within(1, 'stop', stopped)
   const status = await within(5, 'quit', exact.quit())
   if (status !== 1) throw new Error(`quit: exit status ${status}`)
+}
+
+async function main () {
+  await exactChecks('ring')
+  await exactChecks('asyncify')
 
   const engine = await within(10, 'createEngine()', createEngine())
+  // What the engine said before uciok: its name and its options, parsed.
+  const hash = engine.options.find(o => o.name === 'Hash')
+  const overhead = engine.options.find(o => o.name === 'Move Overhead')
+  if (!/^Zelvan /.test(engine.id.name) || !hash || hash.type !== 'spin' || hash.min !== 1 || hash.default !== '16' ||
+      !overhead || overhead.max !== 5000 || !engine.options.some(o => o.name === 'Clear Hash' && o.type === 'button')) {
+    throw new Error(`id and options: ${JSON.stringify([engine.id, engine.options])}`)
+  }
+  console.log('ok: id and options parsed')
   engine.send('position startpos moves e2e4')
   engine.send('go movetime 300')
   const move = await within(5, 'go movetime 300', engine.waitFor('bestmove'))
