@@ -64,6 +64,8 @@ function makeRingWriter () {
   }
 }
 
+// Whether this side can share memory with the worker: always in Node, in a page only when it is
+// cross-origin isolated.
 function canShare () {
   return typeof SharedArrayBuffer === 'function' && typeof Atomics === 'object' &&
     (inNode || (typeof crossOriginIsolated !== 'undefined' && crossOriginIsolated))
@@ -82,47 +84,68 @@ function chooseInput (wanted) {
   return hasJspi() ? 'jspi' : canShare() ? 'ring' : 'asyncify'
 }
 
-function startWorker (options) {
+// The engine's worker without the UCI handshake: raw input bytes in, output lines out. The input
+// goes into the ring, or is posted as { zelvan: { bytes } } and { zelvan: { end: true } }.
+function openEngine (options) {
+  options = options || {}
   const input = chooseInput(options.input)
   const ring = input === 'ring' ? makeRingWriter() : null
   const settings = { exact: !!options.exact, input, ring: ring ? ring.buffer : undefined }
-  const encoder = new TextEncoder()
-  const post = line => { if (ring) ring.write(encoder.encode(line + '\n')) }
-  if (inNode) {
-    const { Worker } = require('worker_threads')
-    const path = require('path')
-    const worker = new Worker(path.join(__dirname, 'zelvan.worker.js'), { workerData: settings })
-    return {
-      input,
-      post: line => ring ? post(line) : worker.postMessage(line),
-      onMessage: fn => worker.on('message', fn),
-      onExit: fn => worker.on('exit', status => fn(status, null)),
-      onError: fn => worker.on('error', fn),
-      terminate: () => worker.terminate()
-    }
-  }
-  const worker = new Worker(String(options.workerUrl || 'zelvan.worker.js'))
-  worker.postMessage({ zelvan: settings })
-  let exitHandler = null
+  let worker
+  let postToWorker
+  const lineListeners = new Set()
+  const exitListeners = []
+  const errorListeners = []
   let ended = false
   const ends = (status, files) => {
     if (ended) return
     ended = true
-    if (exitHandler) exitHandler(status, files)
+    for (const fn of exitListeners) fn(status, files)
+  }
+  const fromWorker = data => {
+    if (typeof data === 'string') {
+      for (const fn of [...lineListeners]) fn(data)
+    } else if (data && data.zelvan && 'exit' in data.zelvan) {
+      ends(data.zelvan.exit, data.zelvan.files)
+    }
+  }
+  if (inNode) {
+    const { Worker } = require('worker_threads')
+    const path = require('path')
+    worker = new Worker(path.join(__dirname, 'zelvan.worker.js'), { workerData: settings })
+    postToWorker = message => worker.postMessage(message)
+    worker.on('message', fromWorker)
+    worker.on('exit', status => ends(status, null))
+    worker.on('error', error => { for (const fn of errorListeners) fn(error) })
+  } else {
+    worker = new Worker(String(options.workerUrl || 'zelvan.worker.js'))
+    postToWorker = message => worker.postMessage(message)
+    postToWorker({ zelvan: settings })
+    worker.addEventListener('message', e => fromWorker(e.data))
+    worker.addEventListener('error', e => {
+      const error = new Error(e.message || 'worker error')
+      for (const fn of errorListeners) fn(error)
+    })
   }
   return {
     input,
-    post: line => ring ? post(line) : worker.postMessage(line),
-    onMessage: fn => worker.addEventListener('message', e => {
-      const data = e.data
-      if (typeof data === 'string') return fn(data)
-      if (data && data.zelvan && 'exit' in data.zelvan) ends(data.zelvan.exit, data.zelvan.files)
-    }),
-    onExit: fn => { exitHandler = fn },
-    onError: fn => worker.addEventListener('error', e => fn(new Error(e.message || 'worker error'))),
-    terminate: () => {
+    write (bytes) {
+      if (ring) ring.write(bytes)
+      else postToWorker({ zelvan: { bytes } })
+    },
+    end () {
+      if (ring) ring.end()
+      else postToWorker({ zelvan: { end: true } })
+    },
+    onLine (fn) {
+      lineListeners.add(fn)
+      return () => lineListeners.delete(fn)
+    },
+    onExit: fn => exitListeners.push(fn),
+    onError: fn => errorListeners.push(fn),
+    terminate () {
       worker.terminate()
-      ends(null, null)
+      if (!inNode) ends(null, null)
     }
   }
 }
@@ -155,7 +178,8 @@ function parseOption (line) {
 
 function createEngine (options) {
   options = options || {}
-  const worker = startWorker(options)
+  const worker = openEngine(options)
+  const encoder = new TextEncoder()
   const listeners = new Set()
   const waiting = [] // {test, resolve, reject}
   const handshake = [] // the lines before uciok
@@ -167,7 +191,7 @@ function createEngine (options) {
   const fail = error => {
     for (const w of waiting.splice(0)) w.reject(error)
   }
-  worker.onMessage(line => {
+  worker.onLine(line => {
     if (handshaking) handshake.push(line)
     for (let i = 0; i < waiting.length; i++) {
       if (waiting[i].test(line)) {
@@ -196,7 +220,7 @@ function createEngine (options) {
     id: {},
     options: [],
     send (line) {
-      if (!exited) worker.post(String(line))
+      if (!exited) worker.write(encoder.encode(String(line) + '\n'))
     },
     onLine (fn) {
       listeners.add(fn)
@@ -234,5 +258,5 @@ function createEngine (options) {
   })
 }
 
-if (typeof module === 'object' && module.exports) module.exports = { createEngine }
-else globalThis.zelvan = { createEngine }
+if (typeof module === 'object' && module.exports) module.exports = { createEngine, openEngine }
+else globalThis.zelvan = { createEngine, openEngine }

@@ -8,9 +8,11 @@
 //
 // The promise API (index.js) posts as its first message an object instead,
 //   { zelvan: { exact, input: 'jspi' | 'ring' | 'asyncify', ring: SharedArrayBuffer } }
-// and then writes the input lines into the ring when it gave one (the worker does not return to
-// its event loop while the engine runs then, so it reads no messages); when the engine has ended
-// the worker posts { zelvan: { exit: status, files: [[name, size], ...] } } and closes.
+// and then writes the input into the ring when it gave one (the worker does not return to its
+// event loop while the engine runs then, so it reads no messages), else posts it as
+// { zelvan: { bytes: Uint8Array } } and { zelvan: { end: true } } (the end of the input); when
+// the engine has ended the worker posts { zelvan: { exit: status, files: [[name, size], ...] } }
+// and closes.
 // The same script runs as a Node worker thread (the promise API in Node), with that object as
 // its workerData.
 'use strict'
@@ -72,8 +74,15 @@
     })
   }
 
-  // A message may hold several lines; each line feed ends one.
-  const line = (engine, data) => { if (engine.push) engine.push(encoder.encode(String(data) + '\n')) }
+  // A string message is one line (a line feed in it ends one more); the API's messages are bytes
+  // as they are, or the end of the input.
+  const line = (engine, data) => {
+    if (!engine.push) return
+    const api = data !== null && typeof data === 'object' && data.zelvan
+    if (!api) engine.push(encoder.encode(String(data) + '\n'))
+    else if (api.bytes) engine.push(new Uint8Array(api.bytes))
+    else if (api.end) engine.end()
+  }
   if (inNode && require('worker_threads').workerData) {
     const engine = start(require('worker_threads').workerData)
     onMessage(data => line(engine, data))
