@@ -84,16 +84,18 @@ function chooseInput (wanted) {
   return hasJspi() ? 'jspi' : canShare() ? 'ring' : 'asyncify'
 }
 
-// The engine's worker without the UCI handshake: raw input bytes in, output lines out. The input
-// goes into the ring, or is posted as { zelvan: { bytes } } and { zelvan: { end: true } }.
+// The engine's worker without the UCI handshake: input bytes in, output lines out (or, with
+// options.rawOutput, the output's bytes, line by line, to onOutput). The input goes into the
+// ring, or is posted as { zelvan: { bytes } } and { zelvan: { end: true } }.
 function openEngine (options) {
   options = options || {}
   const input = chooseInput(options.input)
   const ring = input === 'ring' ? makeRingWriter() : null
-  const settings = { exact: !!options.exact, input, ring: ring ? ring.buffer : undefined }
+  const settings = { exact: !!options.exact, input, ring: ring ? ring.buffer : undefined, rawOutput: !!options.rawOutput }
   let worker
   let postToWorker
   const lineListeners = new Set()
+  const outputListeners = []
   const exitListeners = []
   const errorListeners = []
   let ended = false
@@ -105,6 +107,8 @@ function openEngine (options) {
   const fromWorker = data => {
     if (typeof data === 'string') {
       for (const fn of [...lineListeners]) fn(data)
+    } else if (data && data.zelvan && data.zelvan.output) {
+      for (const fn of outputListeners) fn(data.zelvan.output)
     } else if (data && data.zelvan && 'exit' in data.zelvan) {
       ends(data.zelvan.exit, data.zelvan.files)
     }
@@ -141,6 +145,7 @@ function openEngine (options) {
       lineListeners.add(fn)
       return () => lineListeners.delete(fn)
     },
+    onOutput: fn => outputListeners.push(fn),
     onExit: fn => exitListeners.push(fn),
     onError: fn => errorListeners.push(fn),
     terminate () {

@@ -7,12 +7,13 @@
 // ('?input=asyncify' asks for it).
 //
 // The promise API (index.js) posts as its first message an object instead,
-//   { zelvan: { exact, input: 'jspi' | 'ring' | 'asyncify', ring: SharedArrayBuffer } }
+//   { zelvan: { exact, input: 'jspi' | 'ring' | 'asyncify', ring: SharedArrayBuffer, rawOutput } }
 // and then writes the input into the ring when it gave one (the worker does not return to its
 // event loop while the engine runs then, so it reads no messages), else posts it as
 // { zelvan: { bytes: Uint8Array } } and { zelvan: { end: true } } (the end of the input); when
 // the engine has ended the worker posts { zelvan: { exit: status, files: [[name, size], ...] } }
-// and closes.
+// and closes. With rawOutput each output line comes as { zelvan: { output: Uint8Array } }, its
+// bytes as the engine wrote them, line feed and all.
 // The same script runs as a Node worker thread (the promise API in Node), with that object as
 // its workerData.
 'use strict'
@@ -63,6 +64,7 @@
       wasmBinary,
       wasmUrl,
       onOutput: bytes => {
+        if (settings.rawOutput) return post({ zelvan: { output: bytes } })
         const end = bytes.length > 0 && bytes[bytes.length - 1] === 10 ? bytes.length - 1 : bytes.length
         post(decoder.decode(bytes.subarray(0, end)))
       },

@@ -545,6 +545,12 @@ record.playerMove = uci => playerMove({ from: uci.slice(0, 2), to: uci.slice(2, 
 record.fen = () => game.fen
 record.searching = () => client.busy
 record.thinking = () => thinking
+record.orientation = () => board.getOrientation()
+record.setClock = (side, ms) => {
+  if (!clocks) return
+  clocks.left[side] = ms
+  if (clocks.running === side) clocks.since = performance.now()
+}
 record.state = () => ({ ply: game.ply, moves: game.moves.map(uciOf), mode, engineSide, over: game.over, result: game.result, clocks: clocks && clocks.toJSON() })
 
 restore()
