@@ -42,6 +42,17 @@ const board = new Chessboard($('board'), {
   extensions: [{ class: Markers, props: { autoMarkers: MARKER_TYPE.frame } }, { class: Arrows }, { class: PromotionDialog }]
 })
 
+// The orientation last asked for. The board turns once at a time and drops a turn asked for
+// while one runs (a flip pressed twice quickly, a new game during a flip), so turns wait here
+// for the one before them; each promise settles once the board shows its orientation.
+let orientation = COLOR.white
+let turning = Promise.resolve()
+function orient (color) {
+  orientation = color
+  turning = turning.then(() => board.getOrientation() === orientation ? undefined : board.setOrientation(orientation))
+  return turning
+}
+
 // ---- the engine
 async function startEngine () {
   const options = {}
@@ -167,7 +178,7 @@ function newGame (fen = STANDARD_START, keepAnalysis = false) {
   }
   setPlayers()
   if (engineReady) client.command('ucinewgame')
-  board.setOrientation(engineSide === 'w' ? COLOR.black : COLOR.white)
+  orient(engineSide === 'w' ? COLOR.black : COLOR.white)
   showMessage('')
   update()
   next()
@@ -211,8 +222,11 @@ function canMove () {
 function goTo (ply) {
   ply = Math.max(0, Math.min(ply, game.moves.length))
   if (ply === game.ply) return
+  // A step of one move slides its piece; a jump shows the position at once, so that the
+  // board does not lag behind keys held down or clicks on the move list.
+  const step = Math.abs(ply - game.ply) === 1
   game.ply = ply
-  update(true)
+  update(step)
   if (mode === 'analyse') analyse()
 }
 
@@ -256,7 +270,8 @@ function update (moved = false) {
     board.addMarker(LAST_MOVE, last.to)
   }
   if (chess.inCheck()) board.addMarker(CHECK, chess.findPiece({ type: 'k', color: chess.turn() })[0])
-  $('fen').value = game.fen
+  // The two text fields keep what the player is typing there.
+  if (document.activeElement !== $('fen')) $('fen').value = game.fen
   if (document.activeElement !== $('pgn')) $('pgn').value = game.pgn()
   showStatus(chess)
   showMoves()
@@ -372,7 +387,7 @@ function save () {
     movetime: $('movetime').value,
     multipv: $('multipv').value,
     level: Number($('strength').value || 0),
-    orientation: board.getOrientation()
+    orientation
   }
   try {
     localStorage.setItem(STORE, JSON.stringify(data))
@@ -396,7 +411,7 @@ function restore () {
       clocks.left = { w: stored.control.left.w, b: stored.control.left.b }
       if (game.moves.length > 0 && !game.over) clocks.start(game.turnAt(game.moves.length))
     }
-    if (stored.orientation) board.setOrientation(stored.orientation)
+    if (stored.orientation) orient(stored.orientation)
   } catch (e) {
     game = new Game()
   }
@@ -452,7 +467,7 @@ $('new-game').addEventListener('click', () => newGame())
 $('side').addEventListener('change', () => {
   engineSide = $('side').value === 'w' ? 'b' : 'w'
   setPlayers()
-  board.setOrientation(engineSide === 'w' ? COLOR.black : COLOR.white)
+  orient(engineSide === 'w' ? COLOR.black : COLOR.white)
   update()
   next()
 })
@@ -473,12 +488,12 @@ $('engine-move').addEventListener('click', () => {
   engineSide = game.turnAt()
   $('side').value = engineSide === 'w' ? 'b' : 'w'
   setPlayers()
-  board.setOrientation(engineSide === 'w' ? COLOR.black : COLOR.white)
+  orient(engineSide === 'w' ? COLOR.black : COLOR.white)
   next()
 })
 $('multipv').addEventListener('change', () => { if (mode === 'analyse') analyse() })
 $('flip').addEventListener('click', () => {
-  board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white).then(() => update())
+  orient(orientation === COLOR.white ? COLOR.black : COLOR.white).then(() => update())
 })
 $('take-back').addEventListener('click', takeBack)
 $('first').addEventListener('click', () => goTo(0))
@@ -501,6 +516,7 @@ $('set-fen').addEventListener('click', () => {
   const error = fenError(fen)
   if (error) return showMessage('Invalid FEN: ' + error)
   newGame(fen, true)
+  $('fen').value = game.fen
 })
 $('fen').addEventListener('keydown', e => { if (e.key === 'Enter') $('set-fen').click() })
 $('load-pgn').addEventListener('click', () => {
@@ -535,7 +551,11 @@ $('copy-pgn').addEventListener('click', () => {
 $('download-pgn').addEventListener('click', () => {
   const link = document.createElement('a')
   link.href = URL.createObjectURL(new Blob([game.pgn() + '\n'], { type: 'application/x-chess-pgn' }))
-  link.download = `zelvan-${(game.headers.Date || 'game').replace(/\./g, '-')}.pgn`
+  // The players and the date, as far as the headers know them: Tal-Botvinnik.pgn,
+  // You-Zelvan-2027-01-04.pgn.
+  const known = ['White', 'Black', 'Date'].map(h => game.headers[h]).filter(v => v && !/^[?.\s-]*$/.test(v))
+  const name = known.map(v => v.replace(/\./g, '-').replace(/[^\w-]+/g, '_')).join('-')
+  link.download = (name || 'game') + '.pgn'
   link.click()
   setTimeout(() => URL.revokeObjectURL(link.href), 1000)
 })
