@@ -136,7 +136,7 @@ else
   # Random sessions of the differential tester through the Node CLI against engine64, a fixed seed.
   python3 tools/differential.py --seed 1 --sessions "${DIFFERENTIAL_SESSIONS:-200}" --jobs "$jobs" \
     --out build-web/differential build/engine64 "node build-web/package/bin/zelvan.js --exact"
-  node tools/web/browser/check.js build-web/page build-web/page-screenshot.png
+  node tools/web/browser/check.js build-web/page build-web/screenshots
   web_built=true
 fi
 

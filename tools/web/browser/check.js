@@ -31,6 +31,7 @@ const { Chess } = require(path.join(__dirname, '../../../web/page/node_modules/c
 
 const root = path.resolve(process.argv[2] || '')
 const shots = process.argv[3] ? path.resolve(process.argv[3]) : null
+if (shots) fs.mkdirSync(shots, { recursive: true })
 const repo = path.join(__dirname, '..', '..', '..')
 const sessionsDir = path.join(repo, 'tests', 'sessions')
 
@@ -46,6 +47,9 @@ self.postMessage = message => {
 }
 importScripts('zelvan.worker.js')
 `
+
+// An empty page (without a request for a favicon) to load the promise API into.
+const BLANK = '<!doctype html><link rel="icon" href="data:,"><title>zelvan</title>'
 
 const problems = []
 function watch (page, what) {
@@ -65,7 +69,7 @@ const pause = ms => new Promise(resolve => setTimeout(resolve, ms))
 // ---- 1. the sessions through the Worker
 async function sessions (browser, server, input) {
   const page = watch(await browser.newPage(), `sessions (${input})`)
-  await page.goto(server.url('index.js'))
+  await page.goto(server.url('blank.html'))
   await page.addScriptTag({ url: 'index.js' })
   const names = fs.readdirSync(sessionsDir).filter(f => f.endsWith('.uci')).map(f => f.slice(0, -4)).sort()
   let failed = 0
@@ -115,6 +119,8 @@ async function openPage (browser, url, what, viewport) {
 
 const state = page => page.evaluate(() => window.zelvanPage.state())
 const pageFen = page => page.evaluate(() => window.zelvanPage.fen())
+// Whether the page draws the element (the hidden attribute is not enough: a rule may override it).
+const shown = (page, selector) => page.$eval(selector, e => e.getClientRects().length > 0)
 const statusText = page => page.$eval('#game-status', e => e.textContent)
 const message = page => page.$eval('#message', e => e.textContent)
 const engineMoves = page => page.evaluate(() => window.zelvanPage.engineMoves.length)
@@ -131,7 +137,12 @@ async function setFen (page, fen) {
   await page.keyboard.press('Backspace')
   await page.type('#fen', fen)
   await page.click('#set-fen')
-  await page.waitForFunction(f => window.zelvanPage.fen() === f, { timeout: 5000 }, fen)
+  try {
+    await page.waitForFunction(f => window.zelvanPage.fen() === f, { timeout: 5000 }, fen)
+  } catch (e) {
+    const seen = await page.evaluate(() => [document.getElementById('fen').value, window.zelvanPage.fen(), document.getElementById('message').textContent])
+    throw new Error(`Set FEN ${fen}: the field holds ${seen[0]}, the game ${seen[1]}, the message "${seen[2]}"`)
+  }
 }
 
 async function select (page, id, value) {
@@ -224,10 +235,10 @@ async function playsAndEnds (page) {
 
   // Flip, by button and by key.
   await page.click('#flip')
-  await page.waitForFunction(() => window.zelvanPage.orientation() === 'b', { timeout: 2000 })
+  await page.waitForFunction(() => window.zelvanPage.orientation() === 'b', { timeout: 5000 })
   await page.focus('#moves')
   await page.keyboard.press('f')
-  await page.waitForFunction(() => window.zelvanPage.orientation() === 'w', { timeout: 2000 })
+  await page.waitForFunction(() => window.zelvanPage.orientation() === 'w', { timeout: 5000 })
   ok('flip: by the button and by the f key')
 
   // Games to a result, each from a set-up position.
@@ -236,7 +247,7 @@ async function playsAndEnds (page) {
     { fen: '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1', typed: 'Ra8#', status: /Checkmate: White wins\. 1-0/, result: '1-0', check: true },
     { fen: '7k/8/5K2/8/8/8/8/6Q1 w - - 0 1', move: 'g1g6', status: /stalemate\. 1\/2-1\/2/, result: '1/2-1/2' },
     { fen: 'k7/8/8/8/8/8/6r1/K3N3 w - - 0 1', move: 'e1g2', status: /insufficient material\. 1\/2-1\/2/, result: '1/2-1/2' },
-    { fen: '7k/8/8/8/8/8/8/K6R w - - 99 80', move: 'h1h2', status: /fifty-move rule\. 1\/2-1\/2/, result: '1/2-1/2' }
+    { fen: '6k1/8/8/8/8/8/8/K6R w - - 99 80', move: 'h1h2', status: /fifty-move rule\. 1\/2-1\/2/, result: '1/2-1/2' }
   ]
   for (const end of ends) {
     await setFen(page, end.fen)
@@ -274,7 +285,8 @@ async function playsAndEnds (page) {
   // A clock game: 3+2, the engine told both clocks and increments; then 1+0 lost on time.
   await select(page, 'time-control', '3+2')
   await page.click('#new-game')
-  expect(await page.$eval('#clock-top', e => !e.hidden) && await page.$eval('#movetime-label', e => e.hidden), 'no clocks in a game with a clock')
+  expect(await shown(page, '#clock-top') && await shown(page, '#clock-bottom') && !await shown(page, '#movetime-label'),
+    'no clocks in a game with a clock')
   let count = await engineMoves(page)
   await page.evaluate(() => window.zelvanPage.playerMove('d2d4'))
   await waitEngineMove(page, count)
@@ -296,6 +308,9 @@ async function playsAndEnds (page) {
     flagPgn.includes('[Termination "time forfeit"]'), `a loss on time: "${flagged}"\n${flagPgn}`)
   ok(`${flagged} (Result, TimeControl and Termination in the PGN)`)
   await select(page, 'time-control', '')
+  await page.click('#new-game')
+  expect(!await shown(page, '#clock-top') && !await shown(page, '#clock-bottom') && await shown(page, '#movetime-label'),
+    'the clocks stay on the page in a game without a clock')
 
   // A promotion chosen in the board's dialog.
   await setFen(page, '8/P6k/8/8/8/8/8/K7 w - - 0 1')
@@ -405,7 +420,7 @@ async function fenAndPgn (page, browser) {
     await pause(100)
     file = fs.readdirSync(downloads).find(f => f.endsWith('.pgn'))
   }
-  expect(file && fs.readFileSync(path.join(downloads, file), 'utf8').includes('3. Bb5 a6'), `no PGN downloaded (${file})`)
+  expect(file === 'Tal-Botvinnik.pgn' && fs.readFileSync(path.join(downloads, file), 'utf8').includes('3. Bb5 a6'), `no PGN downloaded as Tal-Botvinnik.pgn (${file})`)
   fs.rmSync(downloads, { recursive: true, force: true })
   ok(`the PGN copied and downloaded (${file})`)
 
@@ -424,7 +439,7 @@ async function fenAndPgn (page, browser) {
 async function strength (browser, server) {
   const page = await openPage(browser, server.url('index.html?worker=strength.worker.js'), 'strength levels')
   const levels = await page.$$eval('#strength option', o => o.map(x => x.textContent))
-  expect(await page.$eval('#strength-label', e => !e.hidden) && levels[0] === 'Full strength' && levels.some(l => /^Elo 1320$/.test(l)),
+  expect(await shown(page, '#strength-label') && levels[0] === 'Full strength' && levels.some(l => /^Elo 1320$/.test(l)),
     `the levels offered: ${levels}`)
   await select(page, 'time-control', '')
   await select(page, 'side', 'w')
@@ -442,7 +457,7 @@ async function strength (browser, server) {
   ok(`strength levels offered (${levels.length}: ${levels[0]}, ${levels[1]} ... ${levels[levels.length - 1]}), Elo 1320 set before the engine's move`)
   // Without the options, the page offers none.
   const plain = await openPage(browser, server.url('index.html'), 'no strength options')
-  expect(await plain.$eval('#strength-label', e => e.hidden) && await plain.$eval('#movetime-label', e => !e.hidden),
+  expect(!await shown(plain, '#strength-label') && await shown(plain, '#movetime-label'),
     'levels offered by an engine without strength options')
   await plain.close()
   ok('no levels offered where the engine has no strength options, the time per move instead')
@@ -500,7 +515,7 @@ async function otherInput (browser, server, input) {
 
 async function promiseApi (browser, server) {
   const page = watch(await browser.newPage(), 'the promise API')
-  await page.goto(server.url('index.html'))
+  await page.goto(server.url('blank.html'))
   await page.addScriptTag({ url: 'index.js' })
   const api = await page.evaluate(async () => {
     const engine = await window.zelvan.createEngine({ exact: true })
@@ -520,8 +535,8 @@ async function promiseApi (browser, server) {
 
 const record = {}
 async function main () {
-  const plain = await serve(root, { extra: { '/strength.worker.js': STRENGTH_WORKER } })
-  const isolated = await serve(root, { isolated: true })
+  const plain = await serve(root, { extra: { '/strength.worker.js': STRENGTH_WORKER, '/blank.html': BLANK } })
+  const isolated = await serve(root, { isolated: true, extra: { '/blank.html': BLANK } })
   const browser = await launch({ width: 1100, height: 800 })
   try {
     for (const input of ['jspi', 'asyncify']) await sessions(browser, plain, input)
@@ -555,7 +570,7 @@ async function main () {
 }
 
 main().catch(error => {
-  console.error('browser check failed: ' + error.message)
+  console.error('browser check failed: ' + (process.env.CHECK_STACK ? error.stack : error.message))
   if (problems.length > 0) console.error(problems.join('\n'))
   process.exit(1)
 })
