@@ -334,10 +334,15 @@ async function analyses (page) {
   ok(`3 analysis lines after ${Date.now() - started} ms`)
   await pause(1500)
   const start = await pageFen(page)
-  let rows = await linesOf(page)
+  // The lines and the bar read at one moment: the search updates them as it goes.
+  const seen = await page.evaluate(() => ({
+    rows: [...document.querySelectorAll('#lines tbody tr')].map(r => [...r.cells].map(c => c.textContent)),
+    bar: [document.getElementById('eval-bar').getAttribute('aria-valuenow'), document.getElementById('eval-text').textContent]
+  }))
+  let rows = seen.rows
+  const bar = seen.bar
   expect(rows.every(r => legalLine(start, r[3]) && /^1\. /.test(r[3])), `lines not of the start position: ${JSON.stringify(rows)}`)
   expect(await page.$$eval('#board .arrow', a => a.length) === 1, 'no arrow for the best move')
-  const bar = await page.$eval('#eval-bar', e => [e.getAttribute('aria-valuenow'), document.getElementById('eval-text').textContent])
   expect(/^\d+$/.test(bar[0]) && /^-?(\d+\.\d\d|M\d+)$|^0\.00$/.test(bar[1]) && rows[0][1].replace(/^\+/, '') === bar[1],
     `the evaluation bar ${bar} against the first line's score ${rows[0][1]}`)
   ok(`the best move's arrow, the bar at ${bar[1]}, 3 lines: ${rows.map(r => r[1] + ' ' + r[3].split(' ').slice(0, 3).join(' ')).join(' | ')}`)
