@@ -74,7 +74,8 @@ def test_uci_reply():
             "option name Clear Hash type button",
             "option name MultiPV type spin default 1 min 1 max 64",
             "option name Ponder type check default false",
-            "option name Move Overhead type spin default 30 min 0 max 5000"]
+            "option name Move Overhead type spin default 30 min 0 max 5000",
+            "option name UCI_Chess960 type check default false"]
     check(options == want, f"options: {options}")
     check(e.close() == 0, "exit status after quit")
 

@@ -117,6 +117,40 @@ void read_castling(Board& board, FenCursor& text) {
     keep_possible_castling(board);
 }
 
+// The Chess960 castling field, X-FEN or Shredder-FEN: K or Q (k or q) names the outermost rook of
+// that colour on that side of the king, a file letter (upper case for white) the rook on that
+// file. A right stays when its king stands on its home rank with that rook beside it on the
+// rank, and it names the rook's square.
+void read_chess960_castling(Board& board, FenCursor& text) {
+    std::memset(board.castling, 0, sizeof board.castling);
+    std::memset(board.castling_rook, 0, sizeof board.castling_rook);
+    for (; !text.done() && text.at() != ' '; ++text.p) {
+        const char c = text.at();
+        const Colour colour = (c >= 'A' && c <= 'Z') ? WHITE : BLACK;
+        const char letter = static_cast<char>(colour == WHITE ? c - 'A' + 'a' : c);
+        const int home = colour == WHITE ? 0 : 56;
+        const uint8_t* types = board.type_on[colour];
+        int king = -1;
+        for (int file = 0; file < 8; ++file)
+            if (types[home + file] == KING) king = file;
+        if (king < 0) continue;
+        int rook = -1;
+        if (letter == 'k') {
+            for (int file = 7; file > king && rook < 0; --file)
+                if (types[home + file] == ROOK) rook = file;
+        } else if (letter == 'q') {
+            for (int file = 0; file < king && rook < 0; ++file)
+                if (types[home + file] == ROOK) rook = file;
+        } else if (file_from_letter(letter) >= 0 && file_from_letter(letter) != king) {
+            if (types[home + file_from_letter(letter)] == ROOK) rook = file_from_letter(letter);
+        }
+        if (rook < 0) continue;
+        const int wing = rook > king ? king_side : queen_side;
+        board.castling[colour][wing] = 1;
+        board.castling_rook[colour][wing] = static_cast<uint8_t>(home + rook);
+    }
+}
+
 // The en passant field after the blanks: a square that the pieces allow, or none.
 void read_en_passant(Board& board, FenCursor& text) {
     text.skip_blanks();
@@ -140,7 +174,40 @@ void read_fen(Board& board, const char* fen, const char* end) {
     read_en_passant(board, text);
 }
 
-void write_fen(const Board& board, const MoveCounters& counters, char* text, std::size_t size) {
+void read_chess960_fen(Board& board, const char* fen, const char* end) {
+    FenCursor text{fen, end};
+    text.skip_blanks();
+    read_placement(board, text);
+    read_side(board, text);
+    read_chess960_castling(board, text);
+    read_en_passant(board, text);
+}
+
+namespace {
+
+// The Chess960 castling field as X-FEN writes it: K or Q (k or q) for a right whose rook is the
+// outermost on its side of the king, its file letter otherwise (upper case for white).
+std::size_t write_chess960_castling(const Board& board, char* fen) {
+    std::size_t n = 0;
+    for (const Colour colour : {WHITE, BLACK}) {
+        const int home = colour == WHITE ? 0 : 56;
+        const uint8_t* types = board.type_on[colour];
+        for (const int wing : {king_side, queen_side}) {
+            if (!board.castling[colour][wing]) continue;
+            const int rook = board.castling_rook[colour][wing] & 7;
+            bool outermost = true;
+            for (int file = wing == king_side ? rook + 1 : 0; file < (wing == king_side ? 8 : rook); ++file)
+                if (types[home + file] == ROOK) outermost = false;
+            const char letter = outermost ? (wing == king_side ? 'k' : 'q') : static_cast<char>('a' + rook);
+            fen[n++] = colour == WHITE ? static_cast<char>(letter - 'a' + 'A') : letter;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+void write_fen(const Board& board, const MoveCounters& counters, char* text, std::size_t size, bool chess960) {
     char fen[128];
     std::size_t n = 0;
     for (int rank = 7; rank >= 0; --rank) {
@@ -165,10 +232,14 @@ void write_fen(const Board& board, const MoveCounters& counters, char* text, std
     fen[n++] = board.side_to_move == WHITE ? 'w' : 'b';
     fen[n++] = ' ';
     const std::size_t rights_at = n;
-    if (board.castling[WHITE][king_side]) fen[n++] = 'K';
-    if (board.castling[WHITE][queen_side]) fen[n++] = 'Q';
-    if (board.castling[BLACK][king_side]) fen[n++] = 'k';
-    if (board.castling[BLACK][queen_side]) fen[n++] = 'q';
+    if (chess960) {
+        n += write_chess960_castling(board, fen + n);
+    } else {
+        if (board.castling[WHITE][king_side]) fen[n++] = 'K';
+        if (board.castling[WHITE][queen_side]) fen[n++] = 'Q';
+        if (board.castling[BLACK][king_side]) fen[n++] = 'k';
+        if (board.castling[BLACK][queen_side]) fen[n++] = 'q';
+    }
     if (n == rights_at) fen[n++] = '-';
     fen[n++] = ' ';
     if (board.en_passant_possible) {

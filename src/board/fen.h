@@ -13,6 +13,11 @@
 // not given. A caller that wants only proper FENs checks them first.
 void read_fen(Board& board, const char* fen, const char* end);
 
+// The same for Chess960: the castling field in X-FEN (KQkq for the outermost rooks, a file letter
+// for another) or Shredder-FEN (the rooks' file letters, HAha), each right with its rook's square
+// (Board::castling_rook).
+void read_chess960_fen(Board& board, const char* fen, const char* end);
+
 // The FEN's last two fields: half-moves since the last capture or pawn move, and the number of
 // the move to be played (from 1, counted on after black's moves).
 struct MoveCounters {
@@ -20,8 +25,9 @@ struct MoveCounters {
     int fullmove_number;
 };
 
-// The board as FEN text with the given move counters, into text of size bytes (cut off to fit).
-void write_fen(const Board& board, const MoveCounters& counters, char* text, std::size_t size);
+// The board as FEN text with the given move counters, into text of size bytes (cut off to fit);
+// with chess960 its castling field in X-FEN.
+void write_fen(const Board& board, const MoveCounters& counters, char* text, std::size_t size, bool chess960 = false);
 
 // The file of a letter a..h and the rank of a digit 1..8 (0..7), or -1.
 int file_from_letter(char c);

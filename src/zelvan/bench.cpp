@@ -28,7 +28,7 @@ void run_bench(int depth, bool leaves_input) {
         new_game();
         std::snprintf(position, sizeof position, "position fen %s", fen);
         const int64_t start = wall_time_source();
-        checked_position_command(board, session.counters, position);
+        checked_position_command(board, session.counters, position, false);
         GoRequest request;
         request.limits.depth = static_cast<uint8_t>(depth);
         request.limits.read_at = wall_time_source();
@@ -76,5 +76,5 @@ void bench_loop_command(const char* rest) {
     zobrist = kept_keys;
     key_generator = kept_generator;
     new_game();
-    checked_position_command(session.board, session.counters, "position startpos");
+    checked_position_command(session.board, session.counters, "position startpos", false);
 }

@@ -23,7 +23,7 @@ void set_up(ZelvanSettings& settings) {
         settings.hash_megabytes = 1;
     }
     new_game();
-    checked_position_command(session.board, session.counters, "position startpos");
+    checked_position_command(session.board, session.counters, "position startpos", settings.chess960);
 }
 
 }  // namespace
@@ -41,17 +41,17 @@ void run_zelvan_command(ZelvanSettings& settings, const char* raw) {
     } else if (token_is(line, end, "ucinewgame")) {
         new_game();
     } else if (token_is(line, end, "position")) {
-        checked_position_command(board, session.counters, line);
+        checked_position_command(board, session.counters, line, settings.chess960);
     } else if (token_is(line, end, "go")) {
         go_command(settings, board, line);
     } else if (token_is(line, end, "quit")) {
         end_process(0);
     } else if (token_is(line, end, "d")) {
-        display_board(board, session.counters);
+        display_board(board, session.counters, settings.chess960);
     } else if (token_is(line, end, "bench")) {
         bench_loop_command(end);
     } else if (token_is(line, end, "perft")) {
-        perft_command(board, end);
+        perft_command(board, end, settings.chess960);
     } else if (token_is(line, end, "stop") || token_is(line, end, "ponderhit") || token_is(line, end, "debug") ||
                line == end) {
         // nothing to do: no search runs while the loop reads, and debug output is not kept

@@ -56,7 +56,7 @@ bool is_go_keyword(const char* begin, const char* end) {
 
 }  // namespace
 
-void read_go_line(Board& board, const char* line, GoRequest& request) {
+void read_go_line(Board& board, const char* line, GoRequest& request, bool chess960) {
     SearchLimits& limits = request.limits;
     bool depth_given = false, clock_given = false, movetime_given = false, limit_given = false;
     const char* p = skip_blanks(line + 2);
@@ -72,7 +72,7 @@ void read_go_line(Board& board, const char* line, GoRequest& request) {
                 end = token_end(p);
                 if (is_go_keyword(p, end)) break;
                 Move move = 0;
-                if (!legal_move_of_text(board, p, static_cast<std::size_t>(end - p), move)) {
+                if (!legal_move_of_text(board, p, static_cast<std::size_t>(end - p), move, chess960)) {
                     say("searchmoves: not a legal move here:", p, end);
                 } else if (request.searchmove_count < 256) {
                     request.searchmoves[request.searchmove_count++] = move;
@@ -143,7 +143,7 @@ void go_command(ZelvanSettings& settings, Board& board, const char* line) {
     // go perft N counts as perft N does, without a search.
     const char* first = skip_blanks(line + 2);
     if (token_is(first, token_end(first), "perft")) {
-        perft_command(board, token_end(first));
+        perft_command(board, token_end(first), settings.chess960);
         return;
     }
     ZelvanFront& front = go_front;
@@ -152,7 +152,7 @@ void go_command(ZelvanSettings& settings, Board& board, const char* line) {
     front.request.limits.read_at = read_at;
     front.request.game_ply = 2 * (session.counters.fullmove_number - 1) + (board.side_to_move == BLACK);
     front.request.halfmove_clock = session.counters.halfmove_clock;
-    read_go_line(board, line, front.request);
+    read_go_line(board, line, front.request, settings.chess960);
     front.settings = &settings;
     running = &front;
     session.search.control.line_reader = line_during_search;

@@ -9,7 +9,7 @@
 // Reads a go line into the request; what it cannot read is said in an info string and left out.
 // Without a clock for the side to move, a movetime or a depth the search is infinite, and without
 // any limit at all it waits for stop as go infinite does.
-void read_go_line(Board& board, const char* line, GoRequest& request);
+void read_go_line(Board& board, const char* line, GoRequest& request, bool chess960);
 
 // Searches the board with the limits of the go line (read now) and prints bestmove.
 void go_command(ZelvanSettings& settings, Board& board, const char* line);

@@ -6,6 +6,7 @@
 #include "hash/hash_table.h"
 #include "io/output.h"
 #include "session/session.h"
+#include "zelvan/position.h"
 #include "zelvan/reports.h"
 #include "zelvan/words.h"
 
@@ -44,6 +45,19 @@ void set_hash(ZelvanSettings& settings, const char* value) {
     clear_hash_table(hash_table);
 }
 
+// Chess960 on or off. The board goes back to the start position: a Chess960 board's castling
+// rooks need not stand in the corners, where standard castling takes them from.
+void set_chess960(ZelvanSettings& settings, const char* value) {
+    const bool on = value && same_words(value, "true");
+    if (!on && !(value && same_words(value, "false"))) {
+        say("option UCI_Chess960 needs the value true or false");
+        return;
+    }
+    if (on == settings.chess960) return;
+    settings.chess960 = on;
+    checked_position_command(session.board, session.counters, "position startpos", on);
+}
+
 }  // namespace
 
 void uci_command() {
@@ -57,6 +71,7 @@ void uci_command() {
     out.text("option name Ponder type check default false\n");
     out.text("option name Move Overhead type spin default ").number(default_move_overhead_ms).text(" min 0 max ");
     out.number(most_move_overhead_ms).character('\n');
+    out.text("option name UCI_Chess960 type check default false\n");
     out.text("uciok\n");
     out.write();
 }
@@ -103,6 +118,8 @@ void setoption_command(ZelvanSettings& settings, const char* line) {
         if (value && same_words(value, "true")) settings.ponder = true;
         else if (value && same_words(value, "false")) settings.ponder = false;
         else say("option Ponder needs the value true or false");
+    } else if (same_words(name, "UCI_Chess960")) {
+        set_chess960(settings, value);
     } else {
         say("unknown option", name, name + n);
     }

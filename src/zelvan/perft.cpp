@@ -6,6 +6,7 @@
 #include "board/colour.h"
 #include "board/generate.h"
 #include "board/make_move.h"
+#include "board/rules.h"
 #include "io/output.h"
 #include "search/report.h"
 #include "zelvan/reports.h"
@@ -13,42 +14,35 @@
 
 namespace {
 
-template <Colour Us>
+template <Colour Us, class Rules>
 uint64_t leaves(Board& board, int depth) {
     MoveList list;
-    generate_moves<Us>(list, board);
+    generate_moves<Us, Rules>(list, board);
     uint64_t count = 0;
     MoveUndo undo;
     for (int i = 0; i < list.count; ++i) {
-        make_move<Us>(board, list.moves[i], undo);
-        if (!king_attacked<Us>(board)) count += depth <= 1 ? 1 : leaves<opponent(Us)>(board, depth - 1);
-        unmake_move<Us>(board, list.moves[i], undo);
+        make_move<Us, Rules>(board, list.moves[i], undo);
+        if (!king_attacked<Us>(board)) count += depth <= 1 ? 1 : leaves<opponent(Us), Rules>(board, depth - 1);
+        unmake_move<Us, Rules>(board, list.moves[i], undo);
     }
     return count;
 }
 
-}  // namespace
-
-void perft_command(Board& board, const char* arguments) {
-    const char* p = skip_blanks(arguments);
-    const char* end = token_end(p);
-    int64_t depth = 0;
-    if (!read_number(p, end, depth) || depth < 1 || depth > 7 || *skip_blanks(end) != '\0') {
-        say("perft needs a depth from 1 to 7");
-        return;
-    }
+// Each legal root move with its count, then the sum.
+template <class Rules>
+void count_and_report(Board& board, int depth) {
     MoveList list;
-    generate_all_moves(list, board);
+    generate_all_moves<Rules>(list, board);
     uint64_t total = 0;
     MoveUndo undo;
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
         const uint64_t n = with_colour(board.side_to_move, [&](auto us) -> uint64_t {
-            make_move<us()>(board, m, undo);
+            make_move<us(), Rules>(board, m, undo);
             uint64_t below = 0;
             const bool legal = king_attacked<us()>(board) == 0;
-            if (legal) below = depth <= 1 ? 1 : leaves<opponent(us())>(board, static_cast<int>(depth - 1));
-            unmake_move<us()>(board, m, undo);
+            if (legal) below = depth <= 1 ? 1 : leaves<opponent(us()), Rules>(board, depth - 1);
+            unmake_move<us(), Rules>(board, m, undo);
             return legal ? below : UINT64_MAX;
         });
         if (n == UINT64_MAX) continue;
@@ -63,3 +57,16 @@ void perft_command(Board& board, const char* arguments) {
     out.write();
 }
 
+}  // namespace
+
+void perft_command(Board& board, const char* arguments, bool chess960) {
+    const char* p = skip_blanks(arguments);
+    const char* end = token_end(p);
+    int64_t depth = 0;
+    if (!read_number(p, end, depth) || depth < 1 || depth > 7 || *skip_blanks(end) != '\0') {
+        say("perft needs a depth from 1 to 7");
+        return;
+    }
+    if (chess960) count_and_report<Chess960Rules>(board, static_cast<int>(depth));
+    else count_and_report<ExactRules>(board, static_cast<int>(depth));
+}

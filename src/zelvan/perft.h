@@ -5,4 +5,4 @@
 #include "board/board.h"
 
 // The arguments are the line's words after perft: the depth, 1..7.
-void perft_command(Board& board, const char* arguments);
+void perft_command(Board& board, const char* arguments, bool chess960);

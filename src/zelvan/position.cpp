@@ -8,6 +8,7 @@
 #include "board/fen.h"
 #include "board/generate.h"
 #include "board/make_move.h"
+#include "board/rules.h"
 #include "hash/game_history.h"
 #include "hash/zobrist.h"
 #include "io/output.h"
@@ -24,8 +25,9 @@ const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 // What is wrong with the FEN fields from p up to end, or nullptr when they make a position the
 // engine can search: eight ranks of eight squares, one king a side, at most sixteen pieces a side,
 // no pawn on the first or last rank, w or b to move, castling letters or -, an en passant square
-// on the third or sixth rank or -, and the side not to move not in check.
-const char* fen_fault(const char* p, const char* end) {
+// on the third or sixth rank or -, and the side not to move not in check. The castling letters
+// are KQkq, and in Chess960 also the rooks' files (A-H, a-h).
+const char* fen_fault(const char* p, const char* end, bool chess960) {
     const char* field[4] = {};
     const char* field_end[4] = {};
     int fields = 0;
@@ -63,8 +65,12 @@ const char* fen_fault(const char* p, const char* end) {
     if (!token_is(field[1], field_end[1], "w") && !token_is(field[1], field_end[1], "b"))
         return "bad fen: the side to move is neither w nor b";
     if (fields > 2 && !token_is(field[2], field_end[2], "-")) {
-        for (const char* q = field[2]; q < field_end[2]; ++q)
-            if (!std::strchr("KQkq", *q)) return "bad fen: castling rights other than K, Q, k, q or -";
+        for (const char* q = field[2]; q < field_end[2]; ++q) {
+            if (chess960 && ((*q >= 'A' && *q <= 'H') || (*q >= 'a' && *q <= 'h'))) continue;
+            if (!std::strchr("KQkq", *q))
+                return chess960 ? "bad fen: castling rights other than K, Q, k, q, the files A-H, a-h or -"
+                                : "bad fen: castling rights other than K, Q, k, q or -";
+        }
     }
     if (fields > 3 && !token_is(field[3], field_end[3], "-")) {
         const std::ptrdiff_t n = field_end[3] - field[3];
@@ -76,17 +82,31 @@ const char* fen_fault(const char* p, const char* end) {
 
 // The board of a checked FEN: read_fen reads the fields (dropping castling rights and en passant
 // squares that the pieces do not allow); false when the side not to move is in check.
-bool board_of_fen(Board& board, const char* fen, const char* end) {
+bool board_of_fen(Board& board, const char* fen, const char* end, bool chess960) {
     clear_board(board);
     board.side_to_move = WHITE;
-    read_fen(board, fen, end);
+    if (chess960) {
+        read_chess960_fen(board, fen, end);
+    } else {
+        // The rights' rooks stand in the corners: the board castles alike under both rules.
+        read_fen(board, fen, end);
+        for (const Colour colour : colours) {
+            board.castling_rook[colour][queen_side] = static_cast<uint8_t>(colour == WHITE ? 0 : 56);
+            board.castling_rook[colour][king_side] = static_cast<uint8_t>(colour == WHITE ? 7 : 63);
+        }
+    }
     const Colour waiting = opponent(board.side_to_move);
     return with_colour(waiting, [&](auto them) { return king_attacked<them()>(board) == 0; });
 }
 
 }  // namespace
 
-bool legal_move_of_text(Board& board, const char* text, std::size_t length, Move& move) {
+namespace {
+
+// The legal move of the text under the rules: its from- and to-square (a Chess960 castling's
+// to-square is its rook's) and its promotion letter.
+template <class Rules>
+bool legal_move_under(Board& board, const char* text, std::size_t length, Move& move) {
     if (length != 4 && length != 5) return false;
     const int from_file = file_from_letter(text[0]), from_rank = rank_from_digit(text[1]);
     const int to_file = file_from_letter(text[2]), to_rank = rank_from_digit(text[3]);
@@ -95,7 +115,7 @@ bool legal_move_of_text(Board& board, const char* text, std::size_t length, Move
     const uint32_t to = static_cast<uint32_t>(to_file + 8 * to_rank);
     static const char letters[] = "xpnbrqk";
     MoveList list;
-    generate_all_moves(list, board);
+    generate_all_moves<Rules>(list, board);
     for (int i = 0; i < list.count; ++i) {
         const Move m = list.moves[i];
         if (move_from(m) != from || move_to(m) != to) continue;
@@ -105,9 +125,9 @@ bool legal_move_of_text(Board& board, const char* text, std::size_t length, Move
         if (promotion && letters[promotion_piece(kind)] != text[4]) continue;
         MoveUndo undo;
         const bool legal = with_colour(board.side_to_move, [&](auto us) {
-            make_move<us()>(board, m, undo);
+            make_move<us(), Rules>(board, m, undo);
             const bool ok = king_attacked<us()>(board) == 0;
-            unmake_move<us()>(board, m, undo);
+            unmake_move<us(), Rules>(board, m, undo);
             return ok;
         });
         if (!legal) return false;
@@ -115,6 +135,13 @@ bool legal_move_of_text(Board& board, const char* text, std::size_t length, Move
         return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool legal_move_of_text(Board& board, const char* text, std::size_t length, Move& move, bool chess960) {
+    if (!chess960) return legal_move_under<FiftyMoveRules>(board, text, length, move);
+    return legal_move_under<Chess960Rules>(board, text, length, move);
 }
 
 namespace {
@@ -141,6 +168,17 @@ bool read_counter(const char* begin, const char* end, int& value) {
     return true;
 }
 
+// Shredder-FEN in standard chess: the rooks' files H and A (h and a) name the rights K and Q (k
+// and q), as GUIs that write Chess960's form for every game send them.
+void shredder_to_standard_castling(char* fen) {
+    char* field = std::strchr(fen, ' ');
+    if (field) field = std::strchr(field + 1, ' ');
+    if (!field) return;
+    static const char from[] = "HAha", to[] = "KQkq";
+    for (char* q = field + 1; *q != '\0' && *q != ' '; ++q)
+        if (const char* found = std::strchr(from, *q)) *q = to[found - from];
+}
+
 // The counters after a move: the half-move clock starts again after a pawn move or a capture,
 // the move number goes on after black's move.
 void count_move(MoveCounters& counters, const Board& before, Move move) {
@@ -153,7 +191,7 @@ void count_move(MoveCounters& counters, const Board& before, Move move) {
 
 }  // namespace
 
-void checked_position_command(Board& board, MoveCounters& counters, const char* line) {
+void checked_position_command(Board& board, MoveCounters& counters, const char* line, bool chess960) {
     WordCursor words{line};
     words.advance();  // position
     char fen[256];
@@ -186,7 +224,8 @@ void checked_position_command(Board& board, MoveCounters& counters, const char* 
             fen_length += n;
         }
         fen[fen_length] = '\0';
-        if (const char* fault = fen_fault(fen, fen + fen_length)) {
+        if (!chess960) shredder_to_standard_castling(fen);
+        if (const char* fault = fen_fault(fen, fen + fen_length, chess960)) {
             say(fault);
             return;
         }
@@ -210,7 +249,7 @@ void checked_position_command(Board& board, MoveCounters& counters, const char* 
         return;
     }
     Board next{};
-    if (!board_of_fen(next, fen, fen + fen_length)) {
+    if (!board_of_fen(next, fen, fen + fen_length, chess960)) {
         say("bad fen: the side not to move is in check: position unchanged");
         return;
     }
@@ -222,13 +261,16 @@ void checked_position_command(Board& board, MoveCounters& counters, const char* 
     uint16_t counter = 0;
     while (words.advance()) {
         Move move = 0;
-        if (!legal_move_of_text(next, words.begin, static_cast<std::size_t>(words.end - words.begin), move)) {
+        if (!legal_move_of_text(next, words.begin, static_cast<std::size_t>(words.end - words.begin), move, chess960)) {
             say("illegal move, position unchanged:", words.begin, words.end);
             return;
         }
         count_move(next_counters, next, move);
         MoveUndo undo;
-        with_colour(next.side_to_move, [&](auto us) { make_move<us()>(next, move, undo); });
+        with_colour(next.side_to_move, [&](auto us) {
+            if (chess960) make_move<us(), Chess960Rules>(next, move, undo);
+            else make_move<us()>(next, move, undo);
+        });
         compute_hash_key(zobrist, next);
         if (counter < UINT16_MAX) ++counter;
         set_game_key(keys, next.key, counter);
@@ -238,7 +280,7 @@ void checked_position_command(Board& board, MoveCounters& counters, const char* 
     game_history = keys;
 }
 
-void display_board(const Board& board, const MoveCounters& counters) {
+void display_board(const Board& board, const MoveCounters& counters, bool chess960) {
     static const char letters[2][8] = {".pnbrqk", ".PNBRQK"};
     OutputLine out;
     for (int rank = 7; rank >= 0; --rank) {
@@ -254,7 +296,7 @@ void display_board(const Board& board, const MoveCounters& counters) {
     }
     out.text("   a b c d e f g h\n");
     char fen[160];
-    write_fen(board, counters, fen, sizeof fen);
+    write_fen(board, counters, fen, sizeof fen, chess960);
     char key[32];
     Board keyed = board;
     compute_hash_key(zobrist, keyed);
