@@ -14,9 +14,13 @@ const path = require('path')
 const host = require('../host.js')
 
 // V8 compiles the module with its optimising compiler at once, without the baseline code it would
-// start with and replace while the search runs: a search of a second or two is a tenth faster,
-// for some 40 ms more at the start.
+// start with and replace while the search runs: a search of a second or two is a tenth faster.
+// And it compiles every function before the engine starts, not each at its first call: lazily,
+// the first search paid some 50 ms for compiling the search's functions (its go took 46 ms at
+// depth 1, against 0.6 ms); eagerly, the start to uciok takes 0.28 s in place of 0.14 s on one
+// core, less where V8's compiling threads have cores of their own.
 require('v8').setFlagsFromString('--no-liftoff')
+require('v8').setFlagsFromString('--no-wasm-lazy-compilation')
 
 const args = process.argv.slice(2)
 const exact = args.includes('--exact')
