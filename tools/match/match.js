@@ -44,6 +44,12 @@
  *   --pgn FILE             PGN file of all games (default DIR/games.pgn)
  *   --log-io               also write every engine's complete I/O to DIR/io/
  *   --quiet                no line per finished game
+ *   --chess960             Chess960 games: each pair of games starts from one of the 960 start
+ *                          positions (game pair p from number (389 p + 518) mod 960, so the first
+ *                          is the standard one), sent as "position fen START moves ..." with
+ *                          UCI_Chess960 true for every engine that has it; castling is the king
+ *                          taking its own rook, and chessops (which knows Chess960) referees
+ *                          instead of chess.js. No --ponder with it.
  *   --ponder               the engine under test ponders (Ponder true): after each of its moves
  *                          that names a ponder move it gets "go ponder" on that move while the
  *                          opponent thinks, then "ponderhit" when the opponent plays it (its clock
@@ -94,6 +100,8 @@ const os = require('os');
 const path = require('path');
 const { monitorEventLoopDelay } = require('perf_hooks');
 const { Chess } = require('chess.js');
+// chessops, the referee of Chess960 games: an ES module, loaded by main when --chess960 asks.
+let chessops = null;
 
 // ---------------------------------------------------------------- openings
 const OPENINGS = [
@@ -168,7 +176,7 @@ function parseArgs(argv) {
     concurrency: Math.max(1, Math.floor(os.cpus().length / 2)),
     skill: null, hash: null, oppHash: 16, oppOptions: [], oppBook: false, maxMoves: 0,
     tolerance: 50, hangFactor: 5, out: null, pgn: null, logIo: false, quiet: false, incFirst: null, oppClockFloor: 0,
-    ponder: false,
+    ponder: false, chess960: false,
   };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
@@ -202,6 +210,7 @@ function parseArgs(argv) {
       case '--log-io': o.logIo = true; break;
       case '--quiet': o.quiet = true; break;
       case '--ponder': o.ponder = true; break;
+      case '--chess960': o.chess960 = true; break;
       case '--inc-first': o.incFirst = true; break;
       case '--opp-clock-floor': o.oppClockFloor = num(); break;
       case '-h': case '--help': usage();
@@ -212,6 +221,7 @@ function parseArgs(argv) {
   if (!o.engines.length) usage('no --engine');
   if (!o.opponents.length) usage('no --opponent');
   if (o.games < 1 || o.concurrency < 1) usage('--games and --concurrency must be at least 1');
+  if (o.chess960 && o.ponder) usage('--ponder is not played in Chess960 games');
   return o;
 }
 
@@ -321,6 +331,77 @@ function playMove(chess, move) {
   } catch (e) { return null; }
   if (mv.lan !== move) { chess.undo(); return null; }
   return mv;
+}
+
+// ---------------------------------------------------------------- Chess960
+// The back rank of start position `number` (0..959) in Scharnagl's numbering (518: RNBQKBNR).
+function chess960Rank(number) {
+  const knights = ['NN---', 'N-N--', 'N--N-', 'N---N', '-NN--', '-N-N-', '-N--N', '--NN-', '--N-N', '---NN'];
+  const rank = Array(8).fill(null);
+  const free = () => rank.map((p, f) => (p ? -1 : f)).filter((f) => f >= 0);
+  rank[2 * (number % 4) + 1] = 'B'; number = Math.floor(number / 4);
+  rank[2 * (number % 4)] = 'B'; number = Math.floor(number / 4);
+  rank[free()[number % 6]] = 'Q'; number = Math.floor(number / 6);
+  const places = free();
+  [...knights[number]].forEach((c, i) => { if (c === 'N') rank[places[i]] = 'N'; });
+  free().forEach((f, i) => { rank[f] = 'RKR'[i]; });
+  return rank.join('');
+}
+
+function chess960Fen(number) {
+  const back = chess960Rank(number);
+  return `${back.toLowerCase()}/pppppppp/8/8/8/8/PPPPPPPP/${back} w KQkq - 0 1`;
+}
+
+// The referee of a Chess960 game, with what this script asks of chess.js's Chess: move, undo,
+// fen, turn, board and the ends of a game. Castling is the king taking its own rook ("e1h1"),
+// as UCI's Chess960 convention writes it; chessops knows no other form in Chess960.
+class Chess960Game {
+  constructor(fen) {
+    this.pos = chessops.chess.Chess.fromSetup(chessops.fen.parseFen(fen).unwrap()).unwrap();
+    this.before = [];
+    this.keys = [this.key()];
+  }
+
+  // The position without its move counters, for repetitions.
+  key() { return chessops.fen.makeFen(this.pos.toSetup()).split(' ').slice(0, 4).join(' '); }
+
+  move({ from, to, promotion }) {
+    const lan = from + to + (promotion || '');
+    const m = chessops.util.parseUci(lan);
+    if (!m || !this.pos.isLegal(m)) throw new Error(`illegal move ${lan}`);
+    const san = chessops.san.makeSan(this.pos, m);
+    this.before.push(this.pos.clone());
+    this.pos.play(m);
+    this.keys.push(this.key());
+    return { san, lan };
+  }
+
+  undo() { this.pos = this.before.pop(); this.keys.pop(); }
+  fen() { return chessops.fen.makeFen(this.pos.toSetup()); }
+  turn() { return this.pos.turn === 'white' ? 'w' : 'b'; }
+  board() {
+    const rows = [];
+    for (let rank = 7; rank >= 0; rank--) {
+      const row = [];
+      for (let file = 0; file < 8; file++) {
+        const piece = this.pos.board.get(8 * rank + file);
+        row.push(piece ? { color: piece.color === 'white' ? 'w' : 'b', type: piece.role } : null);
+      }
+      rows.push(row);
+    }
+    return rows;
+  }
+
+  isCheckmate() { return this.pos.isCheckmate(); }
+  isStalemate() { return this.pos.isStalemate(); }
+  isInsufficientMaterial() { return this.pos.isInsufficientMaterial(); }
+  isThreefoldRepetition() { return this.keys.filter((k) => k === this.keys[this.keys.length - 1]).length >= 3; }
+  isDrawByFiftyMoves() { return this.pos.halfmoves >= 100; }
+  isGameOver() {
+    return this.isCheckmate() || this.isStalemate() || this.isInsufficientMaterial() ||
+      this.isThreefoldRepetition() || this.isDrawByFiftyMoves();
+  }
 }
 
 // ---------------------------------------------------------------- statistics per engine
@@ -624,6 +705,7 @@ function pgnGame(g) {
     ['White', g.white], ['Black', g.black], ['Result', g.result], ['TimeControl', g.tc],
     ['Opening', g.opening], ['PlyCount', String(g.sans.length)], ['Termination', g.termination],
   ];
+  if (g.start) tags.push(['Variant', 'Chess960'], ['SetUp', '1'], ['FEN', g.start]);
   let out = tags.map(([k, v]) => `[${k} "${String(v).replace(/\\/g, '\\\\').replace(/"/g, '\\"')}"]`).join('\n') + '\n\n';
   const toks = [];
   const last = g.sans.length - 1;
@@ -668,6 +750,7 @@ class Match {
       const r = [];
       if (o.hash != null && names.has('Hash')) r.push(['Hash', o.hash]);
       if (o.ponder && names.has('Ponder')) r.push(['Ponder', 'true']);
+      if (o.chess960 && names.has('UCI_Chess960')) r.push(['UCI_Chess960', 'true']);
       return r;
     };
   }
@@ -686,6 +769,7 @@ class Match {
         if (!this.label.includes('skill')) this.label += ` (skill ${o.skill})`;
       }
       for (const [n, v] of o.oppOptions) if (names.has(n)) r.push([n, v]);
+      if (o.chess960 && names.has('UCI_Chess960')) r.push(['UCI_Chess960', 'true']);
       return r;
     };
   }
@@ -767,7 +851,9 @@ class Match {
 
   async playGame(g, ours, theirs) {
     const o = this.o;
-    const op = OPENINGS[Math.floor(g / 2) % OPENINGS.length];
+    const number960 = (389 * Math.floor(g / 2) + 518) % 960;
+    const start960 = o.chess960 ? chess960Fen(number960) : null;
+    const op = o.chess960 ? { name: `Chess960 #${number960}`, moves: [] } : OPENINGS[Math.floor(g / 2) % OPENINGS.length];
     const oursWhite = g % 2 === 0;
     const white = oursWhite ? ours : theirs, black = oursWhite ? theirs : ours;
     const state = { game: g + 1, flagged: false };
@@ -778,13 +864,13 @@ class Match {
       // so that lines which come late are laid to the search they belong to
       if (!e.context) e.context = { game: g + 1, match: this.label };
     }
-    const chess = new Chess();
+    const chess = o.chess960 ? new Chess960Game(start960) : new Chess();
     const uciMoves = [], sans = [], comments = [];
     for (const m of op.moves) {
       const mv = chess.move({ from: m.slice(0, 2), to: m.slice(2, 4), promotion: m[4] });
       uciMoves.push(m); sans.push(mv.san); comments.push('');
     }
-    comments[comments.length - 1] = 'opening';
+    if (comments.length) comments[comments.length - 1] = 'opening';
     let result = null, reason = '', termination = 'normal';
     const clock = { w: o.base * 1000, b: o.base * 1000 };
     const incMs = Math.round(o.inc * 1000);
@@ -823,7 +909,8 @@ class Match {
       e.context = { game: g + 1, ply, fen, match: this.label };
       // The time this move may take: the clock, and the increment too when it is credited first.
       const remaining = clock[side] + (o.incFirst ? incMs : 0);
-      const posCmd = 'position startpos moves ' + uciMoves.join(' ');
+      const posCmd = (o.chess960 ? `position fen ${start960}` : 'position startpos') +
+        (uciMoves.length || !o.chess960 ? ' moves ' + uciMoves.join(' ') : '');
       const floor = isOurs ? 0 : o.oppClockFloor;
       const goCmd = `go wtime ${Math.max(floor, Math.floor(clock.w))} btime ${Math.max(floor, Math.floor(clock.b))} ` +
         `winc ${incMs} binc ${incMs}${toGoWords(sans.length)}`;
@@ -928,7 +1015,7 @@ class Match {
     this.terminations[key] = (this.terminations[key] || 0) + 1;
     const rec = {
       event: `${this.label}`, date: new Date().toISOString().slice(0, 10).replace(/-/g, '.'), round: g + 1,
-      white: white.label, black: black.label, result, reason, termination, opening: op.name,
+      white: white.label, black: black.label, result, reason, termination, opening: op.name, start: start960,
       tc: tcText(o), sans, comments, ourScore, oursWhite,
     };
     this.pgn.write(pgnGame(rec));
@@ -1037,6 +1124,10 @@ function formatSummary(s, o) {
 // ---------------------------------------------------------------- main
 async function main() {
   const o = parseArgs(process.argv.slice(2));
+  if (o.chess960) {
+    chessops = {};
+    for (const part of ['chess', 'fen', 'util', 'san']) chessops[part] = await import(`chessops/${part}`);
+  }
   for (const op of OPENINGS) {
     const c = new Chess();
     for (const m of op.moves) {
