@@ -152,7 +152,8 @@ struct PawnCacheEntry {
 };
 
 constexpr int pawn_cache_bits = 13;
-PawnCacheEntry pawn_cache[1 << pawn_cache_bits];
+// One cache per thread: zelvan's helper threads evaluate too.
+thread_local PawnCacheEntry pawn_cache[1 << pawn_cache_bits];
 
 // The factor of each colour's folded pawn set in the cache index.
 constexpr uint32_t pawn_fold_factor[2] = {0x85EBCA77u, 0x9E3779B1u};

@@ -48,8 +48,8 @@ void resize_hash_table(HashTable& table, uint16_t megabytes) {
 void clear_hash_table(HashTable& table) {
     if (!table.entries) return;  // nothing allocated yet (before the first uci)
     for (uint64_t i = 0; i <= table.mask; ++i) {
-        table.entries[i].move_lock = 0;
-        table.entries[i].score_lock = 0;
+        store_field(table.entries[i].move_lock, 0u);
+        store_field(table.entries[i].score_lock, 0u);
     }
 }
 
@@ -60,9 +60,11 @@ void free_hash_table(HashTable& table) {
 
 void stored_move_to_front(const HashTable& table, MoveList& list, uint64_t key) {
     const HashEntry& e = slot_of(table, key);
-    if (e.move_lock != lock_of(key)) return;
+    if (load_field(e.move_lock) != lock_of(key)) return;
+    // In a shared table the move may be another store's: it is used only when the list has it.
+    const Move stored = load_field(e.move);
     for (int i = 0; i < list.count; ++i) {
-        if (list.moves[i] != e.move) continue;
+        if (list.moves[i] != stored) continue;
         const Move move = list.moves[i];
         const int32_t sort_key = list.sort_keys[i];
         for (int j = i; j > 0; --j) {
@@ -79,18 +81,20 @@ void store_hash_entry(HashTable& table, uint64_t key, Move move, int32_t score, 
     HashEntry& e = slot_of(table, key);
     const uint32_t lock = lock_of(key);
     const uint8_t depth = static_cast<uint8_t>(stored_depth);
-    if (e.move_lock == 0 || e.move_age != table.age || depth >= e.move_depth) {
-        e.move_lock = lock;
-        e.move_depth = depth;
-        e.move = move;
-        e.move_age = table.age;
+    if (load_field(e.move_lock) == 0 || load_field(e.move_age) != table.age || depth >= load_field(e.move_depth)) {
+        store_field(e.move_lock, lock);
+        store_field(e.move_depth, depth);
+        store_field(e.move, move);
+        store_field(e.move_age, table.age);
     }
-    if (e.score_lock == 0 || table.age > e.score_age + 1 || depth >= e.score_depth) {
-        e.score_lock = lock;
-        e.score = score;
-        e.bound = bound;
-        e.score_depth = depth;
-        e.score_age = table.age;
+    if (load_field(e.score_lock) == 0 || table.age > load_field(e.score_age) + 1 || depth >= load_field(e.score_depth)) {
+        const uint8_t stored_bound = bound;
+        store_field(e.score_check, score_check_of(lock, score, stored_bound, depth));
+        store_field(e.score_lock, lock);
+        store_field(e.score, score);
+        store_field(e.bound, stored_bound);
+        store_field(e.score_depth, depth);
+        store_field(e.score_age, table.age);
     }
 }
 
@@ -111,7 +115,8 @@ int hash_full_per_mille(const HashTable& table) {
     uint64_t used = 0;
     for (uint64_t i = 0; i < sample; ++i) {
         const HashEntry& e = table.entries[i];
-        used += (e.move_lock != 0 && e.move_age == table.age) || (e.score_lock != 0 && e.score_age == table.age);
+        used += (load_field(e.move_lock) != 0 && load_field(e.move_age) == table.age) ||
+                (load_field(e.score_lock) != 0 && load_field(e.score_age) == table.age);
     }
     return static_cast<int>(used * 1000 / sample);
 }

@@ -14,12 +14,17 @@ enum Bound : uint8_t {
     bound_not_raised = 3,  // no move raised the side's bound: the score is at most this good
 };
 
+// zelvan's threads share the table: every field is read and written as one relaxed atomic word,
+// so that no thread sees half a field, and the score half carries a check word of its lock and
+// data, so that a thread reading a slot while another writes it does not take the lock of one
+// store with the score of another (a search of one thread reads and writes slots without locks).
 struct HashEntry {
     uint32_t move_lock;  // upper 32 bits of the key that stored the move; 0 = empty
     uint32_t move;
     uint8_t move_depth;
     uint8_t move_age;
-    uint32_t score_lock;  // upper 32 bits of the key that stored the score; 0 = empty
+    uint16_t score_check;  // score_check_of the score half's lock, score, bound and depth
+    uint32_t score_lock;   // upper 32 bits of the key that stored the score; 0 = empty
     int32_t score;
     uint8_t bound;  // a Bound
     uint8_t score_depth;
@@ -31,7 +36,27 @@ struct HashTable {
     uint64_t mask;  // number of slots - 1
     HashEntry* entries;
     uint8_t age;
+    // Threads search with the table: a score half is used only when its check word matches. A
+    // single search never reads a slot while it is written, and does not look at the word.
+    bool shared = false;
 };
+
+// A field of a slot as one word, read and written without order to the other fields.
+template <class T>
+inline T load_field(const T& field) {
+    return __atomic_load_n(&field, __ATOMIC_RELAXED);
+}
+template <class T>
+inline void store_field(T& field, T value) {
+    __atomic_store_n(&field, value, __ATOMIC_RELAXED);
+}
+
+// The check word of a score half: its fields folded into 16 bits. Fields of two different stores
+// give another word but for one case in 65536.
+inline uint16_t score_check_of(uint32_t lock, int32_t score, uint8_t bound, uint8_t depth) {
+    const uint32_t mixed = lock ^ (static_cast<uint32_t>(score) * 0x9E3779B1u) ^ (uint32_t{bound} << 8 | depth);
+    return static_cast<uint16_t>(mixed ^ mixed >> 16);
+}
 
 // The table's age tells the entries of the running search from older ones: a move half stored in
 // an earlier search is replaced whatever its depth, a score half once it is two searches old.
@@ -63,10 +88,24 @@ inline HashEntry& slot_of(const HashTable& table, uint64_t key) {
 
 inline uint32_t lock_of(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
 
-// The slot of the key when its score half was stored by that key, else nullptr.
-inline const HashEntry* probe_score(const HashTable& table, uint64_t key) {
+// The score half of a slot as one store left it.
+struct StoredScore {
+    bool found;  // the key stored it
+    int32_t score;
+    uint8_t bound;
+    uint8_t depth;
+};
+
+// The score half of the key's slot when that key stored it (in a shared table: and its check word
+// matches), else found false.
+inline StoredScore probe_score(const HashTable& table, uint64_t key) {
     const HashEntry& e = slot_of(table, key);
-    return e.score_lock == lock_of(key) ? &e : nullptr;
+    const uint32_t lock = lock_of(key);
+    StoredScore stored{load_field(e.score_lock) == lock, load_field(e.score), load_field(e.bound),
+                       load_field(e.score_depth)};
+    if (table.shared && stored.found)
+        stored.found = load_field(e.score_check) == score_check_of(lock, stored.score, stored.bound, stored.depth);
+    return stored;
 }
 // Brings the move stored for the key to the front of the list, when the slot holds one for that
 // key and the list has it; the others keep their order behind it.

@@ -14,9 +14,9 @@
 template <Colour Us>
 inline int32_t stored_score_deciding(const HashTable& table, uint64_t key, int depth, Window window) {
     using Score = ScoreSide<Us>;
-    const HashEntry* e = probe_score(table, key);
-    if (!e || e->score_depth < depth) return no_score;
-    const bool decides = e->bound == bound_cutoff ? Score::reaches(e->score, Score::cut(window.alpha, window.beta))
-                                                  : Score::better(Score::own(window.alpha, window.beta), e->score);
-    return decides ? e->score : no_score;
+    const StoredScore e = probe_score(table, key);
+    if (!e.found || e.depth < depth) return no_score;
+    const bool decides = e.bound == bound_cutoff ? Score::reaches(e.score, Score::cut(window.alpha, window.beta))
+                                                 : Score::better(Score::own(window.alpha, window.beta), e.score);
+    return decides ? e.score : no_score;
 }
