@@ -13,15 +13,17 @@ endif
 
 ifeq ($(OS),Windows_NT)
   PLATFORM := windows
+  THREADS := windows
   TARGET := $(patsubst %.exe,%,$(EXE)).exe
 else
   PLATFORM := posix
+  THREADS := std
   TARGET := $(EXE)
 endif
 
 HERE := $(dir $(abspath $(lastword $(MAKEFILE_LIST))))
-SOURCES := $(filter-out $(HERE)src/io/platform_%.cpp,$(wildcard $(HERE)src/*/*.cpp)) \
-           $(HERE)src/io/platform_$(PLATFORM).cpp $(HERE)src/zelvan.cpp
+SOURCES := $(filter-out $(HERE)src/io/platform_%.cpp $(HERE)src/io/threads_%.cpp,$(wildcard $(HERE)src/*/*.cpp)) \
+           $(HERE)src/io/platform_$(PLATFORM).cpp $(HERE)src/io/threads_$(THREADS).cpp $(HERE)src/zelvan.cpp
 HEADERS := $(wildcard $(HERE)src/*.h $(HERE)src/*/*.h)
 
 # The version that zelvan prints: the first line of the file VERSION, as the CMake build takes it.

@@ -40,3 +40,15 @@ if(SANITIZE)
     cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL sanitize_64bit_targets)
   endif()
 endif()
+
+# ThreadSanitizer build: configure with -DSANITIZE_THREAD=ON (and without SANITIZE, which it
+# cannot be combined with) to build everything with -fsanitize=thread: zelvan's threads then run
+# under the race detector (tests/zelvan_threads.py; tools/test.sh builds build-tsan/ for it).
+option(SANITIZE_THREAD "Build everything with ThreadSanitizer" OFF)
+if(SANITIZE_THREAD)
+  if(SANITIZE)
+    message(FATAL_ERROR "SANITIZE and SANITIZE_THREAD cannot be combined")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)
+  add_link_options(-fsanitize=thread)
+endif()

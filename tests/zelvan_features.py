@@ -8,7 +8,8 @@ its ponder move, d, perft, the command-line arguments and the exit status.
 
 usage: zelvan_features.py ZELVAN BENCH [TEST...]
 The environment's ZELVAN_HASH_MOST is the Hash maximum the program offers where it is not 131072
-(2047 on a build with 32-bit pointers, such as the WebAssembly one).
+(2047 on a build with 32-bit pointers, such as the WebAssembly one), and ZELVAN_THREADS_MOST the
+Threads maximum where it is not 1024 (1 in the WebAssembly module, which runs no threads).
 """
 import os
 import re
@@ -20,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from uci_engine import Engine, Failure, zelvan_info  # noqa: E402
 
 HASH_MOST = int(os.environ.get("ZELVAN_HASH_MOST", "131072"))
+THREADS_MOST = int(os.environ.get("ZELVAN_THREADS_MOST", "1024"))
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
 MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1"
@@ -71,6 +73,7 @@ def test_uci_reply():
     check(re.match(r"^id name Zelvan \d+\.\d+\.\d+$", lines[0]), f"id name: {lines[0]}")
     options = [l for l in lines if l.startswith("option ")]
     want = [f"option name Hash type spin default 16 min 1 max {HASH_MOST}",
+            f"option name Threads type spin default 1 min 1 max {THREADS_MOST}",
             "option name Clear Hash type button",
             "option name MultiPV type spin default 1 min 1 max 64",
             "option name Ponder type check default false",
@@ -93,7 +96,10 @@ SETOPTION_CASES = [
     ("setoption name Ponder value true", None),
     ("setoption name Ponder value maybe", "info string option Ponder needs the value true or false"),
     ("setoption name Clear Hash", None),
-    ("setoption name Threads value 4", "info string unknown option Threads"),
+    ("setoption name Threads value 3", None if THREADS_MOST >= 3 else
+     f"info string Threads 3 is outside 1..{THREADS_MOST}, set to {THREADS_MOST}"),
+    ("setoption name threads value 0", f"info string Threads 0 is outside 1..{THREADS_MOST}, set to 1"),
+    ("setoption name Threads value many", f"info string option Threads needs a whole number between 1 and {THREADS_MOST}"),
     ("setoption name Skill Level value 3", "info string unknown option Skill Level"),
     ("setoption Hash 4", "info string setoption needs: setoption name NAME [value VALUE]"),
 ]

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds both engines and the tools and runs every test: first the Release build, then the same
-# tests in a build with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), then a
-# short session of the UCI fuzz target (tools/fuzz/, clang and libFuzzer, in build-fuzz/), then
+# tests in a build with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), then
+# zelvan's threads under ThreadSanitizer (build-tsan/), then a short session of the UCI fuzz target (tools/fuzz/, clang and libFuzzer, in build-fuzz/), then
 # the install and package check, the three programs driven through a real UCI client library
 # (node-uci, tools/clients/), the GUI check, the cross builds for Windows and Linux on ARM with
 # their tests under wine and qemu (tools/cross.sh), and the WebAssembly build (tools/web/: the
@@ -48,6 +48,13 @@ echo "== build and test (AddressSanitizer and UndefinedBehaviorSanitizer)"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DWARNINGS_AS_ERRORS=$werror
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# zelvan alone, its threads under the race detector: a report ends the program with status 66,
+# which the test counts as a failure (about a minute to build on two cores, 15 s to run).
+echo "== zelvan's threads under ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE_THREAD=ON -DENGINE32=OFF -DWARNINGS_AS_ERRORS=$werror
+cmake --build build-tsan -j "$jobs" --target zelvan
+TSAN_OPTIONS="halt_on_error=1 exitcode=66" ZELVAN_SLOWDOWN=5 python3 tests/zelvan_threads.py build-tsan/zelvan
 
 echo "== fuzz the command handling (${FUZZ_SECONDS:-60} s)"
 tools/fuzz/run.sh "${FUZZ_SECONDS:-60}"

@@ -15,6 +15,8 @@ using SearchLineReader = bool (*)(const char* line);
 // The node limit of a search without one.
 constexpr uint64_t no_node_limit = UINT64_MAX;
 
+struct SharedSearch;
+
 struct SearchControl {
     uint16_t poll_count;  // horizon nodes since the last poll
     bool stop;            // end the search
@@ -33,6 +35,13 @@ struct SearchControl {
     // of the search that `nodes` does not hold: the earlier iterations' and the root moves'.
     uint64_t node_limit = no_node_limit;
     uint64_t node_base = 0;
+    // A search of several threads (search/shared_search.h): at every check each thread tells the
+    // most nodes it has counted so far (published: what it has told), and the node limit counts
+    // every thread's; a helper also stops when the main thread says so. Null for a search of one
+    // thread.
+    SharedSearch* shared = nullptr;
+    bool helper = false;
+    uint64_t published_nodes = 0;
 };
 
 constexpr uint16_t poll_interval = 50000;
@@ -51,7 +60,8 @@ constexpr uint32_t deadline_check_mask = 1023;
 bool deadline_passed(const SearchControl& control);
 // The deadline or the node limit passed. With fewer nodes left to the limit than the checks are
 // apart, the next check is moved to where the limit falls, so that a small limit is not overrun
-// by a thousand nodes.
+// by a thousand nodes. In a search of several threads the limit counts every thread's nodes, and
+// a helper's search has passed its limit once the main thread has stopped.
 bool limit_passed(SearchControl& control);
 inline void check_deadline(SearchControl& control) {
     if (limit_passed(control)) control.stop = true;

@@ -3,7 +3,7 @@
 #include "board/board.h"
 
 void begin_search(SearchState& state, Board& board, const SearchPlan& plan) {
-    new_search(hash_table);
+    if (plan.new_table_age) new_search(hash_table);
     state.control.time_limit = plan.clock.cutoff;
     state.control.deadline = plan.clock.deadline;
     state.control.stop_at_input_end = plan.ends_with_input;

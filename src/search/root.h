@@ -3,6 +3,10 @@
 // given as the template parameter (the way the colour is), which the loops ask:
 //
 //   int ranked_lines() const            root moves ranked with exact scores (1: one best move)
+//   bool searches_depth(int depth) const
+//                                       false: the deepening goes past this depth without an
+//                                       iteration (zelvan's helper threads leave some out, so
+//                                       that they do not all search the main thread's depths)
 //   static constexpr bool polls_before_root_moves
 //                                       input and clock looked at before every root move too
 //   void select_root_moves(MoveList&)   the root moves to search (searchmoves)
@@ -49,6 +53,7 @@ struct SearchPlan {
     bool ends_with_input = false;
     uint64_t node_limit = no_node_limit;
     int32_t halfmove_clock = 0;
+    bool new_table_age = true;  // false: the caller has counted the table's age on (zelvan, for all its threads)
 };
 
 // Sets up a search of the board under the plan: the table's age, the cut-off, the deadline and
@@ -235,6 +240,7 @@ void iterative_deepening(SearchState& state, Board& board, const SearchPlan& pla
         // The deadline is looked at between iterations too: the iterations of an easy position
         // can end before the search has counted enough nodes to look at it.
         if (d > 1 && limit_passed(state.control)) break;
+        if (!front.searches_depth(d)) continue;
         state.root_moves_searched = 0;
         state.control.nodes = 0;
         state.control.node_base = state.earlier_nodes;

@@ -70,6 +70,7 @@ struct ExactFront {
 
     static constexpr bool polls_before_root_moves = false;
     int ranked_lines() const { return 1; }
+    bool searches_depth(int) const { return true; }
     void select_root_moves(MoveList&) {}
     void root_move_started(const SearchState&, Move move, int number, int depth) {
         if (!silent) report_currmove(move, number, depth);

@@ -9,6 +9,7 @@
 #include "search/time.h"
 #include "session/kept_lines.h"
 #include "session/session.h"
+#include "zelvan/helpers.h"
 #include "zelvan/perft.h"
 #include "zelvan/position.h"
 #include "zelvan/reports.h"
@@ -32,7 +33,10 @@ bool line_during_search(const char* line) {
     const char* word = skip_blanks(line);
     const char* end = token_end(word);
     if (word == end) return false;
-    if (token_is(word, end, "quit")) end_process(0);
+    if (token_is(word, end, "quit")) {
+        stop_helpers();  // before the table they search goes
+        end_process(0);
+    }
     if (token_is(word, end, "stop")) return true;
     if (token_is(word, end, "ponderhit")) {
         if (running) apply_ponderhit(session.search, *running);

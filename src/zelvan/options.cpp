@@ -5,8 +5,10 @@
 
 #include "hash/hash_table.h"
 #include "io/output.h"
+#include "io/threads.h"
 #include "session/session.h"
 #include "zelvan/position.h"
+#include "zelvan/helpers.h"
 #include "zelvan/reports.h"
 #include "zelvan/words.h"
 
@@ -58,6 +60,16 @@ void set_chess960(ZelvanSettings& settings, const char* value) {
     checked_position_command(session.board, session.counters, "position startpos", on);
 }
 
+void set_threads(ZelvanSettings& settings, int threads) {
+    settings.threads = set_search_threads(threads);
+    if (settings.threads < threads) {
+        char text[160];
+        std::snprintf(text, sizeof text, "Threads: memory for %d threads could not be had, searches run %d", threads,
+                      settings.threads);
+        say(text);
+    }
+}
+
 }  // namespace
 
 void uci_command() {
@@ -66,6 +78,7 @@ void uci_command() {
     out.text("id author Tolvard Mikosh\n");
     out.text("option name Hash type spin default ").number(default_hash_megabytes).text(" min 1 max ");
     out.number(hash_most_megabytes).character('\n');
+    out.text("option name Threads type spin default 1 min 1 max ").number(most_threads()).character('\n');
     out.text("option name Clear Hash type button\n");
     out.text("option name MultiPV type spin default 1 min 1 max ").number(most_multipv).character('\n');
     out.text("option name Ponder type check default false\n");
@@ -108,6 +121,8 @@ void setoption_command(ZelvanSettings& settings, const char* line) {
     int64_t v = 0;
     if (same_words(name, "Hash")) {
         set_hash(settings, value);
+    } else if (same_words(name, "Threads")) {
+        if (spin_value("Threads", value, 1, most_threads(), v)) set_threads(settings, static_cast<int>(v));
     } else if (same_words(name, "Clear Hash")) {
         new_game();
     } else if (same_words(name, "MultiPV")) {

@@ -4,6 +4,7 @@
 #include "hash/hash_table.h"
 #include "io/line_input.h"
 #include "search/score.h"
+#include "zelvan/helpers.h"
 #include "zelvan/reports.h"
 
 namespace {
@@ -16,8 +17,19 @@ bool chatty(const ZelvanFront& front) {
     return !front.settings->silent && since_go(front) >= front.settings->chatter_after_micros;
 }
 
+// The nodes of every thread: the main thread's own count and what the helpers have told.
+uint64_t nodes_now(const SearchState& state) {
+    const SearchControl& control = state.control;
+    const uint64_t own = control.node_base + control.nodes;
+    if (!control.shared) return own;
+    // The helpers' part of the shared sum, and the main thread's own count, which never falls below
+    // what it has told.
+    const uint64_t others = control.shared->nodes.load(std::memory_order_relaxed) - control.published_nodes;
+    return others + (own > control.published_nodes ? own : control.published_nodes);
+}
+
 InfoFigures figures_now(const SearchState& state, const ZelvanFront& front, int depth) {
-    return {depth, state.control.node_base + state.control.nodes, since_go(front), hash_full_per_mille(hash_table)};
+    return {depth, nodes_now(state), since_go(front), hash_full_per_mille(hash_table)};
 }
 
 // A mate ends the deepening, as in the exact programs; with go mate N one within N moves, for
@@ -75,23 +87,6 @@ int64_t soft_limit(const ZelvanFront& front, int64_t optimum) {
 
 }  // namespace
 
-void ZelvanFront::select_root_moves(MoveList& list) const {
-    if (request.searchmove_count == 0) return;
-    // The listed moves in their order in the list, the captures staying in front.
-    int kept = 0, kept_captures = 0;
-    for (int i = 0; i < list.count; ++i) {
-        bool listed = false;
-        for (int j = 0; j < request.searchmove_count; ++j) listed = listed || request.searchmoves[j] == list.moves[i];
-        if (!listed) continue;
-        if (i < list.capture_count) ++kept_captures;
-        list.moves[kept] = list.moves[i];
-        list.sort_keys[kept] = list.sort_keys[i];
-        ++kept;
-    }
-    list.count = static_cast<uint8_t>(kept);
-    list.capture_count = static_cast<uint8_t>(kept_captures);
-}
-
 void ZelvanFront::root_move_started(const SearchState&, Move move, int number, int depth) const {
     if (chatty(*this)) report_analysis_currmove(*settings, depth, move, number);
 }
@@ -129,8 +124,11 @@ bool ZelvanFront::iteration_done(SearchState& state, Colour, const IterationResu
 }
 
 void ZelvanFront::answer(SearchState& state, Colour, bool root_without_moves) {
-    // A search cut off within an iteration tells its final count with the line it has.
-    if (state.earlier_nodes != iteration_nodes || reported_depth == 0) {
+    // The helpers end with the main thread's search, so that the last line counts all their nodes.
+    stop_helpers();
+    // A search cut off within an iteration tells its final count with the line it has, and so does
+    // one of several threads, whose helpers have counted on since the last line.
+    if (state.earlier_nodes != iteration_nodes || reported_depth == 0 || state.control.shared) {
         if (reported_depth > 0) {
             report_ranking(state, *this, reported, reported_depth, reported_score);
         } else if (!root_without_moves && !settings->silent) {
@@ -170,8 +168,21 @@ void search_request(SearchState& state, Board& board, ZelvanFront& front) {
     // Chess960 games and the fifty-move rule: every search keeps the game's half-move clock, and
     // one whose lines can never reach 100 searches the exact programs' tree.
     plan.halfmove_clock = request.halfmove_clock > 1000 ? 1000 : request.halfmove_clock;
-    if (front.settings->chess960) iterative_deepening<Chess960Rules>(state, board, plan, front);
+    // The table's age counts on once for all threads, before any of them stores.
+    new_search(hash_table);
+    plan.new_table_age = false;
+    // The table is shared before the first helper starts.
+    const bool chess960 = front.settings->chess960;
+    hash_table.shared = front.settings->threads > 1;
+    const bool threaded = hash_table.shared && start_helpers(board, request, front.settings->multipv, plan, chess960);
+    if (!threaded) hash_table.shared = false;
+    state.control.shared = threaded ? &shared_search() : nullptr;
+    state.control.published_nodes = 0;
+    if (chess960) iterative_deepening<Chess960Rules>(state, board, plan, front);
     else iterative_deepening<FiftyMoveRules>(state, board, plan, front);
+    stop_helpers();  // answer has stopped them already
+    state.control.shared = nullptr;
+    hash_table.shared = false;
 }
 
 void apply_ponderhit(SearchState& state, ZelvanFront& front) {

@@ -12,20 +12,8 @@
 #include "search/root_ranking.h"
 #include "search/state.h"
 #include "search/time.h"
+#include "zelvan/go_request.h"
 #include "zelvan/settings.h"
-
-// What one go asks for.
-struct GoRequest {
-    SearchLimits limits;                  // depth, clocks and movetime as the go line gave them
-    uint64_t node_limit = no_node_limit;  // go nodes
-    int mate_moves = 0;                   // go mate: stop at a mate in this many moves or fewer
-    bool infinite = false;                // go infinite, or a go without limits
-    bool ponder = false;                  // go ponder
-    int searchmove_count = 0;             // go searchmoves: only these root moves (0: all)
-    Move searchmoves[256];
-    int game_ply = 0;                     // plies of the game before this move (its FEN's and moves')
-    int halfmove_clock = 0;               // plies since the game's last capture or pawn move
-};
 
 // The running search as the front sees it; the command layer's line reader changes it on
 // ponderhit while the search polls its input.
@@ -48,7 +36,8 @@ struct ZelvanFront {
 
     static constexpr bool polls_before_root_moves = true;
     int ranked_lines() const { return settings->multipv; }
-    void select_root_moves(MoveList& list) const;
+    bool searches_depth(int) const { return true; }
+    void select_root_moves(MoveList& list) const { keep_searchmoves(request, list); }
     void root_move_started(const SearchState& state, Move move, int number, int depth) const;
     void root_move_counted(const SearchState& state, Colour us, bool new_best, int number, int depth) const;
     bool iteration_done(SearchState& state, Colour us, const IterationResult& done);

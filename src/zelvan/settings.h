@@ -14,6 +14,7 @@ constexpr int most_move_overhead_ms = 5000;
 struct ZelvanSettings {
     uint32_t hash_megabytes = default_hash_megabytes;
     int multipv = 1;                                 // root moves reported, each with its own line
+    int threads = 1;                                 // of a search: the main thread and its helpers
     bool ponder = false;                             // the GUI may send go ponder (nothing changes in the search)
     int move_overhead_ms = default_move_overhead_ms;  // what the GUI loses on every move
     bool silent = false;                             // no output at all (zelvan bench)

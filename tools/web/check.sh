@@ -35,8 +35,9 @@ printf '#!/bin/sh\nexec node "%s/bin/zelvan.js" "$@"\n' "$pkg" > "$work/zelvan"
 chmod +x "$work/zelvan"
 python3 "$here/tests/zelvan_matches_engine64.py" "$native/engine64" "$work/zelvan" "$here/tests/sessions" \
   "$here/src/session/bench_positions.h"
-# A WebAssembly module has 32-bit pointers: the table's maximum is the 32-bit builds' one.
-ZELVAN_HASH_MOST=2047 python3 "$here/tests/zelvan_features.py" "$work/zelvan" "$native/bench"
+# A WebAssembly module has 32-bit pointers: the table's maximum is the 32-bit builds' one; it runs no
+# threads, so Threads has the maximum 1.
+ZELVAN_HASH_MOST=2047 ZELVAN_THREADS_MOST=1 python3 "$here/tests/zelvan_features.py" "$work/zelvan" "$native/bench"
 
 echo "== web: the package tarball, installed into an empty folder"
 (cd "$work" && npm pack "$pkg" --silent > pack.txt)
