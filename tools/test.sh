@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds both engines and the tools and runs every test: first the Release build, then the same
 # tests in a build with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/), then
-# zelvan's threads under ThreadSanitizer (build-tsan/), then a short session of the UCI fuzz target (tools/fuzz/, clang and libFuzzer, in build-fuzz/), then
-# the install and package check, the three programs driven through a real UCI client library
-# (node-uci, tools/clients/), the GUI check, the cross builds for Windows and Linux on ARM with
-# their tests under wine and qemu (tools/cross.sh), and the WebAssembly build (tools/web/: the
-# sessions through its Node CLI, its npm package installed and used, the web page in Chromium),
-# and last the release's artifacts made from those builds and checked (tools/release.sh --built).
+# zelvan's threads under ThreadSanitizer (build-tsan/), then a short session of the UCI fuzz
+# target (tools/fuzz/, clang and libFuzzer, in build-fuzz/), then the install and package check,
+# the three programs driven through a real UCI client library (node-uci, tools/clients/), zelvan
+# built, benched and played as a testing framework's client does it, the GUI check, the cross
+# builds for Windows and Linux on ARM with their tests under wine and qemu (tools/cross.sh), and
+# the WebAssembly build (tools/web/: the sessions through its Node CLI, its npm package installed
+# and used, the web page in Chromium), and last the release's artifacts made from those builds and
+# checked (tools/release.sh --built).
 # On Debian, run as root, it first installs the packages that a fresh machine lacks.
 # FUZZ_SECONDS sets the length of the fuzz session (default 60).
 set -euo pipefail
@@ -86,6 +88,24 @@ elif [ "${CI:-}" = true ]; then
   exit 1
 else
   echo "== real UCI client skipped: node and npm missing (apt-get install nodejs npm)"
+fi
+
+echo "== a testing framework's client: make EXE=..., bench, a short match with Threads and Hash"
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  client=$(mktemp -d)
+  cp -r makefile VERSION src "$client"
+  (cd "$client" && make EXE=zelvan-client >/dev/null)
+  "$client/zelvan-client" bench | tail -1 | grep -E '^5800149 nodes [0-9]+ nps$'
+  (cd tools/match && npm ci --no-audit --no-fund --loglevel=error)
+  # match.js fails on an illegal move or a crash of the engine under test (about 15 s).
+  node tools/match/match.js --engine "$client/zelvan-client" --option Threads=2 --hash 32 --opponent build/zelvan \
+    --games 2 --tc 3+0.05 --concurrency 1 --quiet --out "$client/match"
+  rm -rf "$client"
+elif [ "${CI:-}" = true ]; then
+  echo "== a testing framework's client: node and npm missing in CI" >&2
+  exit 1
+else
+  echo "== a testing framework's client: the match skipped (node and npm missing)"
 fi
 
 echo "== GUI check"

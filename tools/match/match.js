@@ -34,6 +34,8 @@
  *   --concurrency N        games played at once, default: number of cores / 2
  *   --skill N              "Skill Level" for opponents that have it (stockfish)
  *   --hash MB              Hash for the engine under test (default: its own default)
+ *   --option N=V           setoption for the engine under test, when it has option N (repeatable),
+ *                          e.g. --option UCI_LimitStrength=true --option UCI_Elo=1600
  *   --opp-hash MB          Hash for opponents, default 16
  *   --opp-option N=V       extra setoption for opponents that have option N (repeatable)
  *   --opp-book             leave the opponents' own opening books on (default: OwnBook false)
@@ -174,7 +176,7 @@ function parseArgs(argv) {
   const o = {
     engines: [], opponents: [], games: 20, base: 10, inc: 0.1,
     concurrency: Math.max(1, Math.floor(os.cpus().length / 2)),
-    skill: null, hash: null, oppHash: 16, oppOptions: [], oppBook: false, maxMoves: 0,
+    skill: null, hash: null, oppHash: 16, options: [], oppOptions: [], oppBook: false, maxMoves: 0,
     tolerance: 50, hangFactor: 5, out: null, pgn: null, logIo: false, quiet: false, incFirst: null, oppClockFloor: 0,
     ponder: false, chess960: false,
   };
@@ -196,6 +198,11 @@ function parseArgs(argv) {
       case '--skill': o.skill = num(); break;
       case '--hash': o.hash = num(); break;
       case '--opp-hash': o.oppHash = num(); break;
+      case '--option': {
+        const v = val(); const k = v.indexOf('=');
+        if (k < 1) usage('--option wants NAME=VALUE');
+        o.options.push([v.slice(0, k), v.slice(k + 1)]); break;
+      }
       case '--opp-option': {
         const v = val(); const k = v.indexOf('=');
         if (k < 1) usage('--opp-option wants NAME=VALUE');
@@ -751,6 +758,7 @@ class Match {
       if (o.hash != null && names.has('Hash')) r.push(['Hash', o.hash]);
       if (o.ponder && names.has('Ponder')) r.push(['Ponder', 'true']);
       if (o.chess960 && names.has('UCI_Chess960')) r.push(['UCI_Chess960', 'true']);
+      for (const [n, v] of o.options) if (names.has(n)) r.push([n, v]);
       return r;
     };
   }
