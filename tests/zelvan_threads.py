@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """zelvan's Threads option through the real binary: a search of several threads answers every
 form of go (depth, nodes, movetime, infinite with stop, ponder with ponderhit, MultiPV,
-searchmoves) with a legal move, counts all threads' nodes against go nodes, and ends every
-thread when it ends (no processor time used after bestmove); quit and the end of input during a
+searchmoves) with a legal move, counts all threads' nodes against go nodes, runs its threads
+only while it searches and ends every one when it ends (one thread left, no processor time used
+after bestmove); quit and the end of input during a
 threaded search end the program with status 0; and after Threads 1 the search is again exactly
 the one of a process that never had helpers. Under ThreadSanitizer (TSAN_OPTIONS with
 halt_on_error=1) a race ends the program with another status, which every case checks.
@@ -125,25 +126,25 @@ def test_nodes_count_every_thread():
     closed(e, "go nodes")
 
 
+def thread_count(e):
+    return len(os.listdir(f"/proc/{e.proc.pid}/task"))
+
+
 def test_stop_ends_every_thread():
     e = engine("uci", "setoption name Threads value 4", f"position fen {MIDDLEGAME}")
     e.sync()
+    check(thread_count(e) == 1, f"before the search: {thread_count(e)} threads")
     e.send("go infinite")
-    time.sleep(0.3)
-    before, start = cpu_seconds(e), time.monotonic()
-    time.sleep(1.5)
-    used, wall = cpu_seconds(e) - before, time.monotonic() - start
-    # Four threads search at once; on a loaded machine, or one of two cores, they get fewer
-    # processors than four, but more than one.
-    if (os.cpu_count() or 1) >= 2:
-        check(used > 1.3 * wall, f"go infinite with 4 threads: {used:.2f} s of processor time in {wall:.2f} s")
+    time.sleep(0.5)
+    check(thread_count(e) == 4, f"go infinite with Threads 4: {thread_count(e)} threads")
     sent = e.send("stop")
     arrived, text = e.collect("^bestmove ", 10 * SLOW)[-1]
     check(arrived - sent < 1.0 * SLOW, f"stop: bestmove after {arrived - sent:.2f} s")
     e.sync()
+    check(thread_count(e) == 1, f"after bestmove: {thread_count(e)} threads")
     before = cpu_seconds(e)
     time.sleep(0.5)
-    check(cpu_seconds(e) - before < 0.1, "processor time used after bestmove: a thread still searches")
+    check(cpu_seconds(e) - before < 0.1, "processor time used after bestmove")
     closed(e, "stop")
 
 
