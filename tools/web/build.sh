@@ -25,4 +25,6 @@ require("fs").writeFileSync(to, JSON.stringify({ name, version, ...rest }, null,
 cp "$here/web/bin/zelvan.js" "$out/bin/"
 cp "$build"/zelvan-engine{,-asyncify}.{js,wasm} "$out/"
 cp "$here/LICENSE" "$out/" 2>/dev/null || true
+# The sizes that package.json and the README state, as the modules now have them.
+node "$here/tools/web/check_sizes.js" --write "$out" >/dev/null
 echo "package in $out: $(gzip -9c "$out/zelvan-engine.wasm" | wc -c) bytes of .wasm gzipped"
