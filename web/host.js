@@ -192,8 +192,14 @@
     const pause = new Int32Array(new SharedArrayBuffer(4))
     return {
       ready: () => !empty(),
+      // As a native read, which gives what the descriptor holds up to size: where the chunks
+      // held run out, what has arrived is read on without blocking. Else a line that ends past a
+      // chunk's end (of 64 KiB) would be whole one poll later than in the native programs.
       take (heap, pointer, size) {
-        const copied = takeChunks(state, heap, pointer, size)
+        let copied = takeChunks(state, heap, pointer, size)
+        while (copied < size && !ended && readFrom(poller)) {
+          copied += takeChunks(state, heap, pointer + copied, size - copied)
+        }
         return copied > 0 ? copied : ended ? -1 : 0
       },
       wait () {

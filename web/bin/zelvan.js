@@ -40,6 +40,14 @@ function writeAll (bytes) {
   }
 }
 
+function isFile (fd) {
+  try {
+    return fs.fstatSync(fd).isFile()
+  } catch (e) {
+    return false // a closed input
+  }
+}
+
 const wanted = process.env.ZELVAN_INPUT
 const stdin = wanted === 'asyncify' ? null : host.makeStdinInput(fs, process.platform, () => process.stdin)
 if (!stdin && wanted === 'stdin') {
@@ -60,7 +68,14 @@ const engine = host.runEngine({
   onExit: status => process.exit(status),
   onError: text => process.stderr.write(text + '\n')
 })
-if (!stdin) {
+// On Node's stream events, a file is read whole at once, as the native programs find all of it
+// there at every poll: the stream reads a file in turns of Node's thread pool, and under load a
+// search's poll could find the next line or the end not read yet. A pipe or a terminal arrives as
+// the stream gives it.
+if (!stdin && isFile(0)) {
+  engine.push(fs.readFileSync(0))
+  engine.end()
+} else if (!stdin) {
   process.stdin.on('data', chunk => engine.push(chunk))
   process.stdin.on('end', () => engine.end())
   process.stdin.on('error', () => engine.end())
