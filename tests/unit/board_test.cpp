@@ -19,7 +19,7 @@ TEST(Board, FieldTableCoversTheRecord) {
     std::vector<int> covered(sizeof(Board), 0);
     for (const BoardField& field : board_fields())
         for (std::size_t i = 0; i < field.size; ++i) ++covered[field.offset + i];
-    const std::size_t end = offsetof(Board, material) + sizeof(Board::material);
+    const std::size_t end = offsetof(Board, castling_rook) + sizeof(Board::castling_rook);
     for (std::size_t i = 0; i < sizeof(Board); ++i) EXPECT_EQ(covered[i], i < end ? 1 : 0) << "byte " << i;
 
     Board a{}, b{};

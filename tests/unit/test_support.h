@@ -58,6 +58,9 @@ inline const std::vector<BoardField>& board_fields() {
                 add("castling" + colour_name(c) + (wing == king_side ? "[king side]" : "[queen side]"),
                     offsetof(Board, castling) + 2 * c + wing, 1);
             add("material" + colour_name(c), offsetof(Board, material) + c * sizeof(uint16_t), sizeof(uint16_t));
+            for (int wing = 0; wing < 2; ++wing)
+                add("castling_rook" + colour_name(c) + (wing == king_side ? "[king side]" : "[queen side]"),
+                    offsetof(Board, castling_rook) + 2 * c + wing, 1);
         }
         add("side_to_move", offsetof(Board, side_to_move), 1);
         add("en_passant_possible", offsetof(Board, en_passant_possible), 1);
