@@ -38,6 +38,7 @@ python3 "$here/tests/zelvan_matches_engine64.py" "$native/engine64" "$work/zelva
 # A WebAssembly module has 32-bit pointers: the table's maximum is the 32-bit builds' one; it runs no
 # threads, so Threads has the maximum 1.
 ZELVAN_HASH_MOST=2047 ZELVAN_THREADS_MOST=1 python3 "$here/tests/zelvan_features.py" "$work/zelvan" "$native/bench"
+python3 "$here/tests/zelvan_lines.py" "$work/zelvan"
 
 echo "== web: the package tarball, installed into an empty folder"
 (cd "$work" && npm pack "$pkg" --silent > pack.txt)
