@@ -11,7 +11,8 @@ address, smaller on a 32-bit target.
 
 --crlf: the target is sent its commands with CR LF line ends, as Windows GUIs write them.
 
-usage: zelvan_cross.py REFERENCE_ZELVAN ZELVAN [--crlf]
+usage: zelvan_cross.py REFERENCE_ZELVAN ZELVAN [--crlf] [--hash-most]
+--hash-most: also check that the largest Hash the program offers is a table it gets (32-bit builds).
 """
 import argparse
 import difflib
@@ -129,12 +130,37 @@ def transcript(command, crlf):
     return out
 
 
+def largest_table_is_had(command, crlf):
+    """The Hash maximum the program offers is a table it gets: set to it, it searches with no
+    info string (a refused size would say so and keep the old table)."""
+    program = Program(command, crlf)
+    program.send("uci")
+    most = None
+    for text in program.until(r"^uciok$"):
+        m = re.match(r"^option name Hash type spin default \d+ min \d+ max (\d+)$", text)
+        most = m.group(1) if m else most
+    program.send(f"setoption name Hash value {most}")
+    program.send("position startpos")
+    program.send("go depth 5")
+    got = program.until(r"^bestmove ")
+    program.finish()
+    said = [text for text in got if text.startswith("info string")]
+    if most is None or said:
+        print(f"zelvan cross: Hash {most} is not had: {said}")
+        return False
+    print(f"zelvan cross: the largest Hash offered, {most} MB, is had")
+    return True
+
+
 def main():
     parser = argparse.ArgumentParser(usage=__doc__)
     parser.add_argument("reference")
     parser.add_argument("zelvan")
     parser.add_argument("--crlf", action="store_true")
+    parser.add_argument("--hash-most", action="store_true", help="also set Hash to its maximum")
     args = parser.parse_args()
+    if args.hash_most and not largest_table_is_had([os.path.abspath(args.zelvan)], args.crlf):
+        return 1
     start = time.monotonic()
     want = transcript([os.path.abspath(args.reference)], False)
     got = transcript([os.path.abspath(args.zelvan)], args.crlf)

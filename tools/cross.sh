@@ -81,7 +81,10 @@ for target in "${targets[@]}"; do
   python3 tools/differential.py --seed "$differential_seed" --sessions "$differential_sessions" --jobs "$jobs" \
     --out "$dir/differential" "$reference" "$dir/run-engine" || status=1
   python3 tests/live_session.py "${crlf[@]}" "$dir/run-engine" || status=1
-  python3 tests/zelvan_cross.py "$zelvan_reference" "$dir/run-zelvan" "${crlf[@]}" || status=1
+  # A 32-bit target offers a smaller table: the largest it offers must be one it gets.
+  hash_most=()
+  case $target in mingw-i686|arm-linux-gnueabihf) hash_most=(--hash-most) ;; esac
+  python3 tests/zelvan_cross.py "$zelvan_reference" "$dir/run-zelvan" "${crlf[@]}" "${hash_most[@]}" || status=1
   python3 tests/zelvan_lines.py "$dir/run-zelvan" "${crlf[@]}" || status=1
   # The Debian package of an ARM target, checked as the host's packages are.
   case $target in *-linux-*) PACKAGE_CHECK_EMULATOR=$emulator tools/package_check.sh "$dir" || status=1 ;; esac
