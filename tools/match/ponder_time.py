@@ -32,7 +32,8 @@ def bench_fens():
 
 
 def timed(engine, position, go, then=None, after=0.0):
-    """Seconds from the go (or from `then`, sent `after` seconds later) to bestmove."""
+    """Seconds from the go (or from `then`, sent `after` seconds later) to bestmove, and the
+    bestmove line."""
     engine.send("ucinewgame")
     engine.sync()
     engine.send(position)
@@ -41,7 +42,7 @@ def timed(engine, position, go, then=None, after=0.0):
         engine.quiet(r"^bestmove", after)
         start = engine.send(then)
     lines = engine.collect(r"^bestmove", timeout=120)
-    return lines[-1][0] - start
+    return lines[-1][0] - start, lines[-1][1]
 
 
 def main():
@@ -59,7 +60,8 @@ def main():
     engine.send("uci")
     engine.collect("^uciok")
     longer, plain_times, hit_times = 0, [], []
-    for trial in range(a.trials):
+    trial = 0
+    while trial < a.trials:
         fen = rng.choice(fens)
         side = fen.split()[1]
         ours = rng.randint(base_ms // 3, base_ms)
@@ -67,14 +69,17 @@ def main():
         w, b = (ours, theirs) if side == "w" else (theirs, ours)
         clock = f"wtime {w} btime {b} winc {inc_ms} binc {inc_ms}"
         position = f"position fen {fen}"
-        plain = timed(engine, position, f"go {clock}")
+        plain, answer = timed(engine, position, f"go {clock}")
         wait = rng.uniform(0, 1.2) * plain
-        hit = timed(engine, position, f"go ponder {clock}", "ponderhit", wait)
+        hit, _ = timed(engine, position, f"go ponder {clock}", "ponderhit", wait)
+        if answer.split()[1] == "0000":
+            continue  # mate or stalemate: nothing is searched
+        trial += 1
         plain_times.append(plain)
         hit_times.append(hit)
         over = hit > plain + 0.001
         longer += over
-        print(f"{trial + 1:3d} {clock:40s} plain {plain * 1000:8.1f} ms  pondered {wait * 1000:8.1f} ms  "
+        print(f"{trial:3d} {fens.index(fen):2d} {clock:40s} plain {plain * 1000:8.1f} ms  pondered {wait * 1000:8.1f} ms  "
               f"after ponderhit {hit * 1000:8.1f} ms{'  LONGER' if over else ''}")
     engine.close()
     print(f"{a.tc}: {a.trials - longer} of {a.trials} ponderhits took at most the plain go's time; "
