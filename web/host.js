@@ -233,6 +233,45 @@
   //   onError(text)    the module could not be loaded or stopped with an error
   // Returns { push(bytes), end() } for a messages source (input may be given before the module
   // has loaded), else {}.
+  // The module compiled from options.wasmBinary, or fetched from options.wasmUrl.
+  function compileModule (options) {
+    if (options.wasmBinary) return WebAssembly.compile(options.wasmBinary)
+    const fetched = () => fetch(options.wasmUrl, { credentials: 'same-origin' })
+    return WebAssembly.compileStreaming(fetched())
+      .catch(() => fetched().then(response => response.arrayBuffer()).then(bytes => WebAssembly.compile(bytes)))
+  }
+
+  // The engine's functions start as the host's baseline code and become optimised code once they
+  // have run for a while: a fresh engine's first search would run at about half speed for its
+  // first 50 ms or so. A throwaway instance of the same compiled module (its own memory, so that
+  // nothing of it reaches the engine) runs zelvan's bench at depth WARM_UP_DEPTH first, which
+  // gets the search's functions optimised; resolves to the module once it has.
+  const WARM_UP_DEPTH = 5
+  function warmUp (createModule, module) {
+    const input = { take: () => -1, ready: () => false, wait () {}, poll () {} }
+    return createModule({
+      zelvanInput: input,
+      zelvanExact: false,
+      zelvanArguments: ['bench', String(WARM_UP_DEPTH)],
+      stdout: () => {},
+      printErr: () => {},
+      quit: (status, toThrow) => { throw toThrow },
+      preRun: [m => {
+        m.FS.mkdir('/work')
+        m.FS.chdir('/work')
+      }],
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(module, imports).then(instance => receive(instance, module))
+        return {}
+      }
+    }).then(m => {
+      try {
+        m._web_main()
+      } catch (e) {}
+      return module
+    }, () => module)
+  }
+
   function runEngine (options) {
     const kind = options.input
     const input = kind === 'ring' ? makeRingInput(options.ring)
@@ -289,18 +328,19 @@
       }]
     }
     if (options.wasmBinary) moduleOptions.wasmBinary = options.wasmBinary
-    if (kind === 'jspi') {
-      // The two waits become imports that suspend the module on the promise they return.
+    if (kind === 'jspi' || options.warmUp) {
+      // The module compiled once; with warmUp a first instance of it searches before the engine's
+      // own instance starts.
+      const compiled = compileModule(options).then(module => options.warmUp ? warmUp(options.createModule, module) : module)
       moduleOptions.instantiateWasm = (imports, receive) => {
-        for (const name of ['host_wait_for_input', 'host_poll_input']) {
-          imports.env[name] = new WebAssembly.Suspending(imports.env[name])
+        // The two waits become imports that suspend the module on the promise they return.
+        if (kind === 'jspi') {
+          for (const name of ['host_wait_for_input', 'host_poll_input']) {
+            imports.env[name] = new WebAssembly.Suspending(imports.env[name])
+          }
         }
-        const instantiated = options.wasmBinary ? WebAssembly.instantiate(options.wasmBinary, imports)
-          : WebAssembly.instantiateStreaming(fetch(options.wasmUrl, { credentials: 'same-origin' }), imports)
-            .catch(() => fetch(options.wasmUrl, { credentials: 'same-origin' })
-              .then(response => response.arrayBuffer()).then(bytes => WebAssembly.instantiate(bytes, imports)))
-        instantiated.then(result => receive(result.instance, result.module),
-          error => fail('cannot load the engine: ' + error))
+        compiled.then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
+          .catch(error => fail('cannot load the engine: ' + error))
         return {}
       }
     }

@@ -63,6 +63,7 @@
       exact: !!settings.exact,
       wasmBinary,
       wasmUrl,
+      warmUp: true,
       onOutput: bytes => {
         if (settings.rawOutput) return post({ zelvan: { output: bytes } })
         const end = bytes.length > 0 && bytes[bytes.length - 1] === 10 ? bytes.length - 1 : bytes.length
