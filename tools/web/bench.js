@@ -31,8 +31,8 @@ const engines = [
 ]
 const now = () => Number(process.hrtime.bigint()) / 1e6
 
-async function once (spec) {
-  const engine = processEngine(spec.command, spec.args, spec.env)
+async function once (entry) {
+  const engine = processEngine(entry.command, entry.args, entry.env)
   const handshake = engine.waitFor('uciok')
   engine.send('uci')
   await handshake
@@ -46,25 +46,25 @@ async function main () {
   console.log(`${list.length} positions, go depth ${depth}, zelvan's protocol; ${rounds} rounds`)
   const results = Object.fromEntries(engines.map(e => [e.name, []]))
   for (let round = 1; round <= rounds; round++) {
-    for (const spec of engines) {
-      const r = await once(spec)
-      results[spec.name].push(r)
-      console.log(`round ${round} ${spec.name.padEnd(13)} nodes ${r.nodes} search ${r.ms.toFixed(0)} ms process ${r.processMs.toFixed(0)} ms`)
+    for (const entry of engines) {
+      const r = await once(entry)
+      results[entry.name].push(r)
+      console.log(`round ${round} ${entry.name.padEnd(13)} nodes ${r.nodes} search ${r.ms.toFixed(0)} ms process ${r.processMs.toFixed(0)} ms`)
     }
   }
   const base = results.native
   const baseSearch = median(base.map(r => r.ms))
   const baseProcess = median(base.map(r => r.processMs))
   let failed = false
-  for (const spec of engines) {
-    const rs = results[spec.name]
+  for (const entry of engines) {
+    const rs = results[entry.name]
     if (rs.some(r => r.nodes !== base[0].nodes)) {
-      console.log(`${spec.name}: node sums ${rs.map(r => r.nodes).join(' ')} differ from native's ${base[0].nodes}`)
+      console.log(`${entry.name}: node sums ${rs.map(r => r.nodes).join(' ')} differ from native's ${base[0].nodes}`)
       failed = true
     }
     const search = median(rs.map(r => r.ms))
     const whole = median(rs.map(r => r.processMs))
-    console.log(`median ${spec.name.padEnd(13)} search ${search.toFixed(0)} ms (${(search / baseSearch).toFixed(2)}x)` +
+    console.log(`median ${entry.name.padEnd(13)} search ${search.toFixed(0)} ms (${(search / baseSearch).toFixed(2)}x)` +
       ` process ${whole.toFixed(0)} ms (${(whole / baseProcess).toFixed(2)}x)`)
   }
   process.exit(failed ? 1 : 0)
