@@ -106,7 +106,9 @@ export function strengthLevels (options) {
   }
   if (limit && elo && elo.type === 'spin' && Number.isFinite(elo.min) && Number.isFinite(elo.max)) {
     const full = { label: 'Full strength', commands: [`setoption name ${limit.name} value false`] }
-    return [full, ...steps(elo.min, elo.max, 8).reverse().map(v => ({
+    // The ends as the engine gives them, the levels between on round figures (1450, not 1429).
+    const ratings = steps(elo.min, elo.max, 8).map((v, i, all) => i === 0 || i === all.length - 1 ? v : Math.round(v / 50) * 50)
+    return [full, ...[...new Set(ratings)].reverse().map(v => ({
       label: `Elo ${v}`,
       commands: [`setoption name ${limit.name} value true`, `setoption name ${elo.name} value ${v}`]
     }))]
