@@ -77,13 +77,20 @@ ClockPlan exact_plan(const SearchLimits& limits, Colour side, int game_ply) {
     return plan;
 }
 
-// zelvan's rule. Moves ahead that a clock must last (and that each cost the GUI the overhead):
-// the moves to go of the control, and in sudden death (or beyond this many) a horizon of this many.
+// zelvan's rule. The moves a control is planned over: the moves to go, and in sudden death (or
+// beyond this many) a horizon of this many.
 constexpr int64_t horizon_moves = 50;
+// Each answer may cost the GUI the overhead: what the increment does not cover of it is kept on the
+// clock for this many of the moves ahead, and only the clock above that reserve is shared out.
+constexpr int64_t reserve_moves = 40;
 // The moves a sudden-death clock is shared over: fewer as the game goes on, the clock being spent
 // over the rest of the game rather than kept for moves that will not come.
-constexpr int64_t sudden_death_moves = 50;
-constexpr int64_t sudden_death_least_moves = 20;
+constexpr int64_t sudden_death_moves = 40;
+constexpr int64_t sudden_death_least_moves = 15;
+// Within the reserve a move takes a part of its increment and a small share of the clock, so that
+// the clock grows back and no move is instant while seconds remain.
+constexpr int64_t below_reserve_part = 4;
+constexpr int64_t reserve_share_moves = 200;
 // The deadline lets one move take this many optima, and never more than this share (per mille) of
 // the clock less the overhead while other moves are still to come; a last move before the control
 // may take nearly all of it.
@@ -113,15 +120,18 @@ ClockPlan zelvan_plan(const SearchLimits& limits, Colour side, int game_ply, int
     } else {
         const int64_t clock = to_micros(time);
         const int64_t to_go = limits.movestogo > 0 && limits.movestogo < horizon_moves ? limits.movestogo : horizon_moves;
-        // The time of the moves ahead: the clock and their increments, less the overhead of each.
-        int64_t ahead = clock + increment * (to_go - 1) - overhead * (to_go + 2);
-        if (ahead > clock - overhead) ahead = clock - overhead;
+        const int64_t uncovered = overhead > increment ? overhead - increment : 0;
+        const int64_t reserve = uncovered * (to_go - 1 < reserve_moves ? to_go - 1 : reserve_moves);
         int64_t shared_over = to_go;
         if (limits.movestogo <= 0) {
             shared_over = sudden_death_moves - game_ply / 2;
             if (shared_over < sudden_death_least_moves) shared_over = sudden_death_least_moves;
         }
-        optimum = ahead / shared_over;
+        // This move's increment and its share of the clock above the reserve; below the reserve,
+        // less than the increment, so that the clock grows back to it.
+        optimum = increment + (clock - overhead - reserve) / shared_over;
+        const int64_t least = increment / below_reserve_part + (clock - overhead) / reserve_share_moves;
+        if (optimum < least) optimum = least;
         most = (clock - overhead) / 1000 * (to_go == 1 ? last_move_per_mille : most_per_mille);
         if (optimum * most_optima < most) most = optimum * most_optima;
     }

@@ -66,23 +66,13 @@ ClockPlan clock_from(const ZelvanFront& front, int64_t from) {
     return plan;
 }
 
-// Past this wall time after go no new iteration starts: a share of the optimum (per mille), less
-// when the best move has stayed the same for several iterations, more when it has just changed or
-// the score has fallen.
+// Past this share (per mille) of the optimum after go no new iteration starts. Cutting it when the
+// best move has stayed the same for a few iterations, or raising it when the best move has just
+// changed or the score has fallen, did not pay in games (each within the noise and below).
 constexpr int64_t soft_per_mille = 600;
-constexpr int settled_after = 3;
-constexpr int64_t settled_per_mille = 700;
-constexpr int64_t changed_per_mille = 1400;
-constexpr int32_t falling_by = 30;
-constexpr int64_t falling_per_mille = 1300;
 
-int64_t soft_limit(const ZelvanFront& front, int64_t optimum) {
-    if (optimum == no_deadline) return no_deadline;
-    int64_t limit = optimum * soft_per_mille / 1000;
-    if (front.settled_iterations >= settled_after) limit = limit * settled_per_mille / 1000;
-    if (front.settled_iterations == 0 && front.reported_depth > 1) limit = limit * changed_per_mille / 1000;
-    if (front.score_fall >= falling_by) limit = limit * falling_per_mille / 1000;
-    return limit;
+int64_t soft_limit(int64_t optimum) {
+    return optimum == no_deadline ? no_deadline : optimum * soft_per_mille / 1000;
 }
 
 }  // namespace
@@ -106,17 +96,11 @@ bool ZelvanFront::iteration_done(SearchState& state, Colour, const IterationResu
     reported_depth = done.depth;
     reported_score = done.score;
     if (mate_limit_reached(*this, done.score)) return false;
-    const Move best = state.ranking.moves[0].move;
-    settled_iterations = best == last_best ? settled_iterations + 1 : 0;
-    last_best = best;
-    const int32_t seen = seen_by(side, done.score);
-    score_fall = done.depth > 1 ? last_score - seen : 0;
-    last_score = seen;
     const int64_t now = wall_time_source();
     const int64_t iteration = now - last_iteration_end;
     last_iteration_end = now;
     if (pondering) return true;
-    const int64_t soft = soft_limit(*this, clock.optimum);
+    const int64_t soft = soft_limit(clock.optimum);
     if (soft != no_deadline && now - request.limits.read_at >= soft) return false;
     // An iteration takes a few times the last one: one that would not end before the deadline
     // is not started.
@@ -152,10 +136,6 @@ void search_request(SearchState& state, Board& board, ZelvanFront& front) {
     front.reported.count = 0;
     front.reported_depth = 0;
     front.reported_score = 0;
-    front.last_best = 0;
-    front.settled_iterations = 0;
-    front.last_score = 0;
-    front.score_fall = 0;
     front.last_iteration_end = request.limits.read_at;
     front.clock = clock_from(front, request.limits.read_at);
     SearchPlan plan;
@@ -189,18 +169,14 @@ void apply_ponderhit(SearchState& state, ZelvanFront& front) {
     if (!front.pondering) return;
     front.pondering = false;
     front.wait_for_stop = front.request.infinite;
-    // The plan of the go ponder's clock, as a go read now would make it; the time pondered counts
-    // as searched: the search stops where a search started at the go ponder would have stopped
-    // starting iterations, and never later than the go read now would end.
+    // The plan of the go ponder's clock, made as if the go ponder had been a go: the time pondered
+    // counts as searched, so the search goes on as one started at the go ponder would have, and
+    // stops at once where that one would already have stopped.
     const int64_t now = wall_time_source();
-    front.clock = clock_from(front, now);
-    const int64_t soft = soft_limit(front, front.clock.optimum);
-    int64_t deadline = front.clock.deadline;
-    if (soft != no_deadline) {
-        const int64_t soft_end = front.request.limits.read_at + soft;
-        if (soft_end <= now) state.control.stop = true;
-        if (soft_end < deadline) deadline = soft_end;
-    }
+    front.clock = clock_from(front, front.request.limits.read_at);
+    const int64_t soft = soft_limit(front.clock.optimum);
+    if (soft != no_deadline && front.request.limits.read_at + soft <= now) state.control.stop = true;
+    if (front.clock.deadline != no_deadline && front.clock.deadline <= now) state.control.stop = true;
     state.control.time_limit = front.clock.cutoff;
-    state.control.deadline = deadline;
+    state.control.deadline = front.clock.deadline;
 }

@@ -21,17 +21,13 @@ struct ZelvanFront {
     GoRequest request;
     const ZelvanSettings* settings;
     Colour side;
-    ClockPlan clock;            // in force: the go line's, from ponderhit on the one made then
+    ClockPlan clock;            // in force: the go line's; a go ponder's from its ponderhit on
     bool pondering;             // no clock until ponderhit
     bool wait_for_stop;         // bestmove only after stop (or ponderhit while pondering)
     uint64_t iteration_nodes;   // sum of the counted iterations' node totals (the bench signature's)
     RootRanking reported;       // the ranking of the last iteration reported
     int reported_depth;         // 0 before the first
     int32_t reported_score;
-    Move last_best;             // the best move of the last iteration, and for how many it has been
-    int settled_iterations;
-    int32_t last_score;         // of the last iteration, from the side to move
-    int32_t score_fall;         // how much the last iteration's score fell below the one before
     int64_t last_iteration_end; // wall clock
 
     static constexpr bool polls_before_root_moves = true;
