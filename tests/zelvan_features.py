@@ -339,7 +339,10 @@ def test_move_overhead():
 # ---- hashfull, time, currmove, empty lines ----------------------------------------------------
 
 def test_info_lines():
-    e = engine("setoption name Hash value 1", "ucinewgame", f"position fen {KIWIPETE}")
+    e = engine("setoption name Hash value 1", "ucinewgame", f"position fen {KIWIPETE}", "isready")
+    # The engine has started and read the lines before go (a WebAssembly build takes a few tenths
+    # of a second to start): the times in its lines count from the go it reads.
+    e.collect(r"^readyok$")
     sent = e.send("go infinite")
     e.quiet(r"^bestmove", 2.5)
     e.send("stop")
