@@ -48,19 +48,23 @@ def infos(lines):
     return [i for i in map(zelvan_info, lines) if i]
 
 
-def iteration_lines(lines):
-    """The info lines of the iterations: a search of several threads repeats its last lines at
-    the end with the count of all threads' nodes (the same depth, score and line)."""
+def iteration_lines(lines, k=1):
+    """The info lines without the repetition at the end: a search of several threads repeats its
+    last k lines (k: MultiPV) with the count of all threads' nodes (the same depth, score and line)."""
     found = infos(lines)
-    last_depth = found[-1]["depth"]
-    repeated = [i for i in found if i["depth"] == last_depth]
-    half = len(repeated) // 2
-    if half and all((a["multipv"], a["score"], a["pv"]) == (b["multipv"], b["score"], b["pv"])
-                    for a, b in zip(repeated[:half], repeated[half:])):
-        check(all(b["nodes"] >= a["nodes"] for a, b in zip(repeated[:half], repeated[half:])),
+    same = lambda a, b: (a["depth"], a["multipv"], a["score"], a["pv"]) == (b["depth"], b["multipv"], b["score"], b["pv"])
+    if len(found) >= 2 * k and all(same(a, b) for a, b in zip(found[-2 * k:-k], found[-k:])):
+        check(all(b["nodes"] >= a["nodes"] for a, b in zip(found[-2 * k:-k], found[-k:])),
               "the repeated last lines count fewer nodes")
-        return found[:-half]
+        return found[:-k]
     return found
+
+
+def depths(found):
+    """The depths of the lines in their order, a depth once (a slow search also reports a new
+    best move within an iteration)."""
+    ds = [i["depth"] for i in found]
+    return [d for n, d in enumerate(ds) if n == 0 or ds[n - 1] != d]
 
 
 def cpu_seconds(e):
@@ -103,7 +107,7 @@ def test_depth_and_movetime():
         e.send(f"position fen {fen}")
         lines = e.search("go depth 10", 120 * SLOW)
         found = iteration_lines(lines)
-        check([i["depth"] for i in found] == list(range(1, 11)), f"go depth 10: depths {[i['depth'] for i in found]}")
+        check(depths(found) == list(range(1, 11)), f"go depth 10: depths {depths(found)}")
         check(lines[-1].split()[1] == found[-1]["pv"][0], f"bestmove not the line's first move: {lines[-2:]}")
         check(all(a["nodes"] <= b["nodes"] for a, b in zip(found, found[1:])), "nodes fall between lines")
     e.send("position startpos")
@@ -133,15 +137,17 @@ def thread_count(e):
 def test_stop_ends_every_thread():
     e = engine("uci", "setoption name Threads value 4", f"position fen {MIDDLEGAME}")
     e.sync()
-    check(thread_count(e) == 1, f"before the search: {thread_count(e)} threads")
+    # One thread between searches; a sanitizer may start one of its own with the first helper.
+    idle = thread_count(e)
     e.send("go infinite")
     time.sleep(0.5)
-    check(thread_count(e) == 4, f"go infinite with Threads 4: {thread_count(e)} threads")
+    searching = thread_count(e)
+    check(idle + 3 <= searching <= idle + 4, f"go infinite with Threads 4: {searching} threads, {idle} before")
     sent = e.send("stop")
     arrived, text = e.collect("^bestmove ", 10 * SLOW)[-1]
     check(arrived - sent < 1.0 * SLOW, f"stop: bestmove after {arrived - sent:.2f} s")
     e.sync()
-    check(thread_count(e) == 1, f"after bestmove: {thread_count(e)} threads")
+    check(thread_count(e) == searching - 3, f"after bestmove: {thread_count(e)} threads, {searching} during the search")
     before = cpu_seconds(e)
     time.sleep(0.5)
     check(cpu_seconds(e) - before < 0.1, "processor time used after bestmove")
@@ -166,7 +172,7 @@ def test_ponder_and_ponderhit():
 def test_lines_and_searchmoves():
     e = engine("uci", "setoption name Threads value 4", "setoption name MultiPV value 3", f"position fen {KIWIPETE}")
     lines = e.search("go depth 8", 120 * SLOW)
-    last = [i for i in iteration_lines(lines) if i["depth"] == 8]
+    last = [i for i in iteration_lines(lines, 3) if i["depth"] == 8][-3:]
     check([i["multipv"] for i in last] == [1, 2, 3], f"MultiPV 3: {[i['multipv'] for i in last]}")
     check(len({i["pv"][0] for i in last}) == 3, "MultiPV 3: the same move on two lines")
     check(all(a["score"] >= b["score"] for a, b in zip(last, last[1:]) if a["kind"] == b["kind"] == "cp"),
