@@ -247,7 +247,7 @@
   // nothing of it reaches the engine) runs zelvan's bench at depth WARM_UP_DEPTH first, which
   // gets the search's functions optimised; resolves to the module once it has.
   const WARM_UP_DEPTH = 5
-  function warmUp (createModule, module) {
+  function warmUp (createModule, module, asyncify) {
     const input = { take: () => -1, ready: () => false, wait () {}, poll () {} }
     return createModule({
       zelvanInput: input,
@@ -265,11 +265,10 @@
         return {}
       }
     }).then(m => {
-      try {
-        m._web_main()
-      } catch (e) {}
-      return module
-    }, () => module)
+      // The Asyncify module's search unwinds at its polls, so its run is a promise.
+      if (asyncify) return m.ccall('web_main', 'number', [], [], { async: true })
+      m._web_main()
+    }).then(() => module, () => module)
   }
 
   function runEngine (options) {
@@ -331,7 +330,7 @@
     if (kind === 'jspi' || options.warmUp) {
       // The module compiled once; with warmUp a first instance of it searches before the engine's
       // own instance starts.
-      const compiled = compileModule(options).then(module => options.warmUp ? warmUp(options.createModule, module) : module)
+      const compiled = compileModule(options).then(module => options.warmUp ? warmUp(options.createModule, module, kind === 'asyncify') : module)
       moduleOptions.instantiateWasm = (imports, receive) => {
         // The two waits become imports that suspend the module on the promise they return.
         if (kind === 'jspi') {
