@@ -96,7 +96,7 @@ inline Bitboard pawns_with_captures(const Board& board, Bitboard enemies) {
 // `targets` holds the pieces that may be taken; the en passant capture and the promotions by
 // a push are listed whatever it holds.
 template <Colour Us>
-void generate_captures(MoveList& list, const Board& board, Bitboard targets) {
+HOT_CALL void generate_captures(MoveList& list, const Board& board, Bitboard targets) {
     constexpr Colour Them = opponent(Us);
     constexpr int forward = Side<Us>::forward;
     uint8_t n = 0;
@@ -130,5 +130,5 @@ void generate_captures(MoveList& list, const Board& board, Bitboard targets) {
     list.capture_count = list.count = n;
 }
 
-template void generate_captures<WHITE>(MoveList& list, const Board& board, Bitboard targets);
-template void generate_captures<BLACK>(MoveList& list, const Board& board, Bitboard targets);
+template HOT_CALL void generate_captures<WHITE>(MoveList& list, const Board& board, Bitboard targets);
+template HOT_CALL void generate_captures<BLACK>(MoveList& list, const Board& board, Bitboard targets);

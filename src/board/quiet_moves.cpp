@@ -83,7 +83,7 @@ inline void chess960_castling(MoveList& list, uint8_t& n, const Board& board, in
 }  // namespace
 
 template <Colour Us, bool Chess960>
-void generate_quiet(MoveList& list, const Board& board) {
+HOT_CALL void generate_quiet(MoveList& list, const Board& board) {
     constexpr Colour Them = opponent(Us);
     constexpr int forward = Side<Us>::forward;
     uint8_t n = list.count;
@@ -120,7 +120,7 @@ void generate_quiet(MoveList& list, const Board& board) {
     list.count = n;
 }
 
-template void generate_quiet<WHITE>(MoveList& list, const Board& board);
-template void generate_quiet<BLACK>(MoveList& list, const Board& board);
-template void generate_quiet<WHITE, true>(MoveList& list, const Board& board);
-template void generate_quiet<BLACK, true>(MoveList& list, const Board& board);
+template HOT_CALL void generate_quiet<WHITE>(MoveList& list, const Board& board);
+template HOT_CALL void generate_quiet<BLACK>(MoveList& list, const Board& board);
+template HOT_CALL void generate_quiet<WHITE, true>(MoveList& list, const Board& board);
+template HOT_CALL void generate_quiet<BLACK, true>(MoveList& list, const Board& board);

@@ -220,7 +220,7 @@ int king_square(const Board& b) {
 
 }  // namespace
 
-int32_t evaluate(const Board& b) {
+HOT_CALL int32_t evaluate(const Board& b) {
     int king[2], score = 0;
     Bitboard pawns[2];
     PawnTable table[2];

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "io/calling_convention.h"
 
-int32_t evaluate(const Board& board);
+HOT_CALL int32_t evaluate(const Board& board);
 
 inline int32_t material_balance(const Board& board) {
     return static_cast<int32_t>(board.material[WHITE]) - static_cast<int32_t>(board.material[BLACK]);

@@ -44,7 +44,7 @@ constexpr int32_t static_margin[8] = {130, 130, 300, 300, 300, 300, 300, 300};
 inline bool at_horizon(int ply, int limit) { return ply >= limit || ply >= max_ply; }
 
 template <Colour Us, class Rules>
-int32_t alpha_beta(SearchState& state, Board& board, Window window, Node node);
+HOT_CALL int32_t alpha_beta(SearchState& state, Board& board, Window window, Node node);
 
 // Whether the side to move has a legal move: what tells a mate from a draw by the fifty-move rule.
 template <Colour Us, class Rules>
@@ -119,7 +119,7 @@ int32_t try_null_move(SearchState& state, Board& board, Window window, const Nod
 // The node of colour Us. The recursion stays within this file, so the compiler sees every call of
 // it; the root and the tests enter through search<Us> below.
 template <Colour Us, class Rules>
-int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node node) {
+HOT_CALL int32_t alpha_beta(SearchState& state, Board& board, Window window, const Node node) {
     using Score = ScoreSide<Us>;
     constexpr Colour Them = opponent(Us);
     const int limit = node.limit, ply = node.ply;

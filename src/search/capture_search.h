@@ -32,7 +32,7 @@ inline void finish_line(PvTable& lines, bool record, bool stood_pat, int32_t bes
 // The capture search of colour Us. The recursion stays within the file that includes this one;
 // the search enters it through that file's quiesce<Us, Rules>.
 template <Colour Us, class Rules>
-int32_t capture_search(SearchState& state, Board& board, Window window, int ply, bool records_line) {
+HOT_CALL int32_t capture_search(SearchState& state, Board& board, Window window, int ply, bool records_line) {
     using Score = ScoreSide<Us>;
     constexpr Colour Them = opponent(Us);
     int32_t& own = Score::own(window.alpha, window.beta);  // alpha for white, beta for black

@@ -4,11 +4,11 @@
 // Explicit specializations rather than instantiations: ordinary functions, which the link-time
 // optimiser specializes for the constant arguments of their calls as it does any other.
 template <>
-int32_t quiesce<WHITE>(SearchState& state, Board& board, Window window, int ply, bool records_line) {
+HOT_CALL int32_t quiesce<WHITE>(SearchState& state, Board& board, Window window, int ply, bool records_line) {
     return capture_search<WHITE, ExactRules>(state, board, window, ply, records_line);
 }
 
 template <>
-int32_t quiesce<BLACK>(SearchState& state, Board& board, Window window, int ply, bool records_line) {
+HOT_CALL int32_t quiesce<BLACK>(SearchState& state, Board& board, Window window, int ply, bool records_line) {
     return capture_search<BLACK, ExactRules>(state, board, window, ply, records_line);
 }

@@ -7,10 +7,11 @@
 
 #include "board/board.h"
 #include "board/rules.h"
+#include "io/calling_convention.h"
 #include "search/score.h"
 #include "search/state.h"
 
 // The capture search of a node of colour Us at the horizon, with the window from white's side.
 // records_line: the node is on the principal variation and records the line of its score.
 template <Colour Us, class Rules = ExactRules>
-int32_t quiesce(SearchState& state, Board& board, Window window, int ply, bool records_line);
+HOT_CALL int32_t quiesce(SearchState& state, Board& board, Window window, int ply, bool records_line);

@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "board/rules.h"
+#include "io/calling_convention.h"
 #include "search/score.h"
 #include "search/state.h"
 
@@ -35,8 +36,8 @@ constexpr uint8_t flag_if(bool condition, NodeFlag flag) { return condition ? fl
 // One node of colour Us (the side to move) with the window under the rules: the position's score,
 // from white's side.
 template <Colour Us, class Rules = ExactRules>
-int32_t search(SearchState& state, Board& board, Window window, Node node);
+HOT_CALL int32_t search(SearchState& state, Board& board, Window window, Node node);
 
 // Null-move pruning at a node of colour Us: a score that ends the node, or no_score.
 template <Colour Us, class Rules = ExactRules>
-int32_t null_move(SearchState& state, Board& board, Window window, Node node);
+HOT_CALL int32_t null_move(SearchState& state, Board& board, Window window, Node node);
