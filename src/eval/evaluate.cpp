@@ -5,6 +5,7 @@
 #include "board/colour.h"
 #include "board/tables.h"
 #include "eval/eval_tables.h"
+#include "io/thread_array.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ struct PawnCacheEntry {
 
 constexpr int pawn_cache_bits = 13;
 // One cache per thread: zelvan's helper threads evaluate too.
-thread_local PawnCacheEntry pawn_cache[1 << pawn_cache_bits];
+PER_THREAD_ARRAY(PawnCacheEntry, pawn_cache, 1 << pawn_cache_bits);
 
 // The factor of each colour's folded pawn set in the cache index.
 constexpr uint32_t pawn_fold_factor[2] = {0x85EBCA77u, 0x9E3779B1u};
