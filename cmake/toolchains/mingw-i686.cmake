@@ -17,4 +17,11 @@ set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 set(ENGINE_TARGET_BITS 32 CACHE STRING "" FORCE)
 set(ENGINE32_OPTIONS "-msse2;-mfpmath=sse" CACHE STRING "" FORCE)
 set(TARGET_LINK_OPTIONS "-Wl,--large-address-aware" CACHE STRING "" FORCE)
+# Windows x86 keeps the stack only 4-byte aligned at a call; with g++'s default of 16, each
+# function that holds an aligned local realigns its stack to 16 bytes, and with
+# -mpreferred-stack-boundary=2 only as far as its locals need (8 bytes for the move's undo
+# record): 0.7 % fewer instructions on bench. No loops turned into calls of memmove and memset
+# (-fno-tree-loop-distribute-patterns): the C library's are msvcrt's (wine's), which cost more
+# for a small block than the loop.
+set(TARGET_COMPILE_OPTIONS "-mpreferred-stack-boundary=2;-fno-tree-loop-distribute-patterns" CACHE STRING "" FORCE)
 set(ENGINES_ONLY ON CACHE BOOL "" FORCE)
