@@ -273,3 +273,54 @@ TEST_F(TranspositionTable, ClearEmptiesBothHalvesAndKeepsTheRest) {
 }
 
 }  // namespace
+
+// A slot read while another thread writes it: the lock of one store beside the score, bound or
+// depth of another. A shared table refuses every such mixture of two stores of other keys in the
+// slot; a table of one search never looks at the check word and finds what the lock says.
+TEST_F(TranspositionTable, SharedTableRefusesATornScoreHalf) {
+    store(key_a, mv(0, 8), 150, bound_exact, 6);
+    const HashEntry whole = slot(key_a);
+    store(key_a_other_lock, mv(1, 9), -40, bound_cutoff, 9);
+    const HashEntry other = slot(key_a);
+    struct Tear {
+        const char* name;
+        void (*mix)(HashEntry& e, const HashEntry& first);
+    };
+    const Tear tears[] = {
+        {"the first lock", [](HashEntry& e, const HashEntry& first) { e.score_lock = first.score_lock; }},
+        {"the first lock and score", [](HashEntry& e, const HashEntry& first) {
+             e.score_lock = first.score_lock;
+             e.score = first.score;
+         }},
+        {"the first lock, score and bound", [](HashEntry& e, const HashEntry& first) {
+             e.score_lock = first.score_lock;
+             e.score = first.score;
+             e.bound = first.bound;
+         }},
+        {"all but the first depth", [](HashEntry& e, const HashEntry& first) {
+             const uint8_t depth = e.score_depth;
+             e = first;
+             e.score_depth = depth;
+         }},
+    };
+    HashEntry& e = table.entries[static_cast<uint32_t>(key_a & table.mask)];
+    for (const Tear& t : tears) {
+        e = other;
+        t.mix(e, whole);
+        table.shared = true;
+        EXPECT_FALSE(probe_score(table, key_a).found) << t.name;
+        table.shared = false;
+        EXPECT_TRUE(probe_score(table, key_a).found) << t.name;
+    }
+    // Whole stores are found in a shared table as in one that is not.
+    table.shared = true;
+    e = whole;
+    const StoredScore found = probe_score(table, key_a);
+    EXPECT_TRUE(found.found);
+    EXPECT_EQ(found.score, 150);
+    EXPECT_EQ(found.depth, 6);
+    e = other;
+    EXPECT_TRUE(probe_score(table, key_a_other_lock).found);
+    EXPECT_EQ(stored_score_deciding<WHITE>(table, key_a_other_lock, 9, {-60, -50}), -40);  // at least -40
+    table.shared = false;
+}
