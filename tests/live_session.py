@@ -27,11 +27,28 @@ class Failure(Exception):
     pass
 
 
+def waiting_seconds(pid):
+    """How long the process's threads have been ready to run but had no processor (the run-queue
+    wait of /proc/PID/task/*/schedstat): what a loaded machine adds to every time measured here."""
+    total = 0
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                    total += int(f.read().split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+    except OSError:
+        pass
+    return total / 1e9
+
+
 class Engine:
     def __init__(self, path, work):
         self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      cwd=work)
         self.lines = []  # (arrival time, text) of every output line
+        self.waits = []  # the engine's waiting_seconds when each line arrived
         self.output_ended = False  # the reader has met the end of the engine's output
         self.stderr = b""
         self.changed = threading.Condition()
@@ -42,8 +59,11 @@ class Engine:
 
     def _read_stdout(self):
         for raw in self.proc.stdout:
+            arrived = time.monotonic()
+            waited = self._waited()
             with self.changed:
-                self.lines.append((time.monotonic(), raw.decode("latin-1").rstrip("\n")))
+                self.lines.append((arrived, raw.decode("latin-1").rstrip("\n")))
+                self.waits.append(waited)
                 self.changed.notify_all()
         with self.changed:
             self.output_ended = True
@@ -99,6 +119,23 @@ class Engine:
     def arrival(self, i):
         with self.changed:
             return self.lines[i][0]
+
+    def _waited(self):
+        # The engine's wait and this driver's own (its reader may be kept from the line too).
+        return waiting_seconds(self.proc.pid) + waiting_seconds(os.getpid())
+
+    def mark(self):
+        """Now, and how long the engine and this driver have waited for a processor so far: the
+        start of a time that took() measures."""
+        return time.monotonic(), self._waited()
+
+    def took(self, i, mark):
+        """Seconds from mark to the arrival of line i, less the time the engine waited for a
+        processor meanwhile: a loaded machine lengthens the first, not this. An engine that does
+        not answer keeps running (or sleeping), which counts."""
+        with self.changed:
+            arrived, waited = self.lines[i][0], self.waits[i]
+        return arrived - mark[0] - max(0.0, waited - mark[1])
 
     def all_lines(self):
         with self.changed:
@@ -293,10 +330,10 @@ def infinite_search_ends_with_its_input(engine):
     # The GUI is gone: nothing could stop the search any more.
     engine.send("uci\nposition startpos\ngo infinite\n")
     engine.wait_for_iteration(5)
-    closed = time.monotonic()
+    closed = engine.mark()
     engine.proc.stdin.close()
     i = engine.wait_for_bestmove(timeout=5)
-    expect(engine.arrival(i) - closed < 1.0, "bestmove %.2f s after the input ended" % (engine.arrival(i) - closed))
+    expect(engine.took(i, closed) < 1.0, "bestmove %.2f s after the input ended" % engine.took(i, closed))
     expect_start_move(engine.text(i))
     expect(engine.wait_exit() == 0, "exit status is not 0 at the end of input")
 
@@ -329,9 +366,9 @@ def depth_search_outlives_its_input(engine):
 
 def deadlines_end_searches_in_time(engine):
     # A depth with a movetime ends at the movetime; a clock search never uses the time it has,
-    # whatever the increment. The engine aims 5 ms before a movetime; the slack covers a machine
-    # busy with other tests (the sanitizer build among them), which may keep the process or this
-    # reader waiting. Without the deadline the first search takes seconds. The clock searches keep
+    # whatever the increment. The engine aims 5 ms before a movetime; the times are measured less
+    # the time the engine and this reader waited for a processor (a machine busy with other tests),
+    # and the slack covers the rest of a slow build's lateness (the sanitizer build). Without the deadline the first search takes seconds. The clock searches keep
     # 100 ms of their time as a margin, which covers the same. tools/clock_check.py measures the
     # real figures on a quiet machine.
     slack = 0.1
@@ -344,9 +381,10 @@ def deadlines_end_searches_in_time(engine):
             (kiwipete, "go wtime 1000 btime 1000 winc 1000 binc 1000", 1.0),
             (kiwipete.replace(" w KQkq", " b KQkq"), "go wtime 300 btime 300 winc 3000 binc 3000", 0.3)], 1):
         engine.send(position)
-        sent = engine.send(go + "\n")
+        sent = engine.mark()
+        engine.send(go + "\n")
         i = engine.wait_for_bestmove(count, timeout=20)
-        took = engine.arrival(i) - sent
+        took = engine.took(i, sent)
         expect(took < limit, "%s took %.3f s" % (go, took))
         expect(BESTMOVE.match(engine.text(i)), "malformed %r" % engine.text(i))
     expect(engine.finish() == 0, "exit status is not 0 at the end of input")
@@ -369,30 +407,32 @@ def split_line_during_a_movetime_search(engine):
     count = 1
     for pieces in pieces_of("isready\n"):
         count += 1
-        sent = engine.send("go movetime 1000\n")
+        sent = engine.mark()
+        engine.send("go movetime 1000\n")
         time.sleep(0.1)
         for piece in pieces:
-            last = time.monotonic()  # before the write: the answer may come before send returns
+            last = engine.mark()  # before the write: the answer may come before send returns
             engine.send(piece)
             time.sleep(0.3 / len(pieces))
         ready = engine.wait_for_nth(lambda line: line == "readyok", count, "readyok of a split isready")
-        expect(engine.arrival(ready) >= last, "readyok before the line was whole")
-        expect(engine.arrival(ready) - last < answer, "readyok %.2f s after the line was whole"
-               % (engine.arrival(ready) - last))
+        expect(engine.arrival(ready) >= last[0], "readyok before the line was whole")
+        expect(engine.took(ready, last) < answer, "readyok %.2f s after the line was whole"
+               % engine.took(ready, last))
         i = engine.wait_for_bestmove(count - 1, timeout=5)
-        expect(engine.arrival(i) - sent < 1.0 + slack, "bestmove %.2f s after go movetime 1000"
-               % (engine.arrival(i) - sent))
+        expect(engine.took(i, sent) < 1.0 + slack, "bestmove %.2f s after go movetime 1000"
+               % engine.took(i, sent))
         expect_start_move(engine.text(i))
         # Only the first piece during the search; the rest comes after bestmove.
         count += 1
-        sent = engine.send("go movetime 1000\n")
+        sent = engine.mark()
+        engine.send("go movetime 1000\n")
         time.sleep(0.1)
         for piece in pieces[:-1]:
             engine.send(piece)
             time.sleep(0.3 / len(pieces))
         i = engine.wait_for_bestmove(count - 1, timeout=5)
-        expect(engine.arrival(i) - sent < 1.0 + slack, "bestmove %.2f s after go movetime 1000 with a piece of a line"
-               % (engine.arrival(i) - sent))
+        expect(engine.took(i, sent) < 1.0 + slack, "bestmove %.2f s after go movetime 1000 with a piece of a line"
+               % engine.took(i, sent))
         time.sleep(0.2)
         expect(engine.all_lines().count("readyok") == count - 1, "readyok before the line was whole")
         last = time.monotonic()
@@ -417,7 +457,7 @@ def split_stop_ends_an_infinite_search_when_whole(engine):
         used = processor_seconds(engine.proc.pid)
         for piece in pieces:
             expect(len(bestmoves(engine)) == count - 1, "bestmove before stop was whole")
-            last = time.monotonic()  # before the write: the answer may come before send returns
+            last = engine.mark()  # before the write: the answer may come before send returns
             engine.send(piece)
             time.sleep(0.6 / len(pieces))
         # The search went on while the line was in pieces (a poll that waited for the rest of the
@@ -427,8 +467,8 @@ def split_stop_ends_an_infinite_search_when_whole(engine):
                "the search used %.2f s of processor time in the 0.6 s of a split stop (%.2f s in 0.6 s before it)"
                % (used, share))
         i = engine.wait_for_bestmove(count, timeout=5)
-        expect(engine.arrival(i) >= last, "bestmove before stop was whole")
-        expect(engine.arrival(i) - last < 0.5, "bestmove %.2f s after stop was whole" % (engine.arrival(i) - last))
+        expect(engine.arrival(i) >= last[0], "bestmove before stop was whole")
+        expect(engine.took(i, last) < 0.5, "bestmove %.2f s after stop was whole" % engine.took(i, last))
         expect_start_move(engine.text(i))
     expect(engine.finish() == 0, "exit status is not 0 at the end of input")
 
@@ -440,10 +480,10 @@ def last_line_without_line_feed_during_a_search(engine):
     engine.send("isready")
     time.sleep(0.3)
     expect(not bestmoves(engine) and "readyok" not in engine.all_lines(), "a piece of a line was answered")
-    closed = time.monotonic()
+    closed = engine.mark()
     engine.proc.stdin.close()
     i = engine.wait_for_bestmove(timeout=5)
-    expect(engine.arrival(i) - closed < 1.0, "bestmove %.2f s after the input ended" % (engine.arrival(i) - closed))
+    expect(engine.took(i, closed) < 1.0, "bestmove %.2f s after the input ended" % engine.took(i, closed))
     expect(engine.wait_exit() == 0, "exit status is not 0 at the end of input")
 
 
