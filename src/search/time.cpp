@@ -93,10 +93,10 @@ constexpr int64_t below_reserve_part = 4;
 constexpr int64_t reserve_share_moves = 200;
 // The deadline lets one move take this many optima, and never more than this share (per mille) of
 // the clock less the overhead while other moves are still to come; a last move before the control
-// may take nearly all of it.
+// may take most of it.
 constexpr int64_t most_optima = 5;
 constexpr int64_t most_per_mille = 500;
-constexpr int64_t last_move_per_mille = 950;
+constexpr int64_t last_move_per_mille = 800;
 constexpr int64_t least_search_micros = 1000;
 
 ClockPlan zelvan_plan(const SearchLimits& limits, Colour side, int game_ply, int64_t overhead) {
