@@ -158,6 +158,7 @@ else
   JOBS=$jobs tools/web/build.sh build-web/package
   (cd web/page && npm ci --no-audit --no-fund --loglevel=error)
   tools/web/page.sh build-web/package build-web/page
+  node tools/web/chess960_rules.mjs build-web/page
   (cd tools/web/browser && npm ci --no-audit --no-fund --loglevel=error)
   tools/web/check.sh build-web/package
   # Random sessions of the differential tester through the Node CLI against engine64, a fixed seed.

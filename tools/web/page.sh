@@ -11,7 +11,7 @@ page=$here/web/page
 [ -d "$page/node_modules/cm-chessboard" ] && [ -d "$page/node_modules/chess.js" ] ||
   (cd "$page" && npm ci --no-audit --no-fund --loglevel=error)
 mkdir -p "$out/vendor/cm-chessboard" "$out/vendor/chess.js"
-cp "$page"/{index.html,style.css,app.js,game.js,engine.js,clock.js,lines.js} "$out/"
+cp "$page"/{index.html,style.css,app.js,game.js,chess960.js,engine.js,clock.js,lines.js} "$out/"
 cp -r "$page/node_modules/cm-chessboard/src" "$page/node_modules/cm-chessboard/assets" "$page/node_modules/cm-chessboard/LICENSE" \
   "$out/vendor/cm-chessboard/"
 cp "$page/node_modules/chess.js/dist/esm/chess.js" "$page/node_modules/chess.js/LICENSE" "$out/vendor/chess.js/"

@@ -10,6 +10,7 @@ import { Markers, MARKER_TYPE } from './vendor/cm-chessboard/src/extensions/mark
 import { Arrows, ARROW_TYPE } from './vendor/cm-chessboard/src/extensions/arrows/Arrows.js'
 import { PromotionDialog, PROMOTION_DIALOG_RESULT_TYPE } from './vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js'
 import { Game, STANDARD_START, fenError, sanLine, tryMove, uciOf } from './game.js'
+import { startFen as chess960Start } from './chess960.js'
 import { EngineClient, strengthLevels } from './engine.js'
 import { Clocks, TIME_CONTROLS, parseControl } from './clock.js'
 import { parseInfo, scoreText, barShare, SearchLines } from './lines.js'
@@ -31,7 +32,7 @@ let mode = 'play' // 'play', or 'analyse': go infinite on the shown position
 let clocks = null // Clocks of a game with a time control
 let lines = null // SearchLines of the last search of the shown position
 let levels = [] // the engine's strength levels, when it has them
-let applied = { multipv: 1, level: 0 } // the options as last sent to the engine
+let applied = { multipv: 1, level: 0, chess960: false } // the options as last sent to the engine
 let engineReady = false
 let thinking = false // the engine searches its move
 
@@ -91,6 +92,16 @@ function setOption (key, value, commands) {
   client.command(...commands)
 }
 
+// The engine plays Chess960 with UCI_Chess960 on: castling written as the king taking its own
+// rook, FEN castling fields of Chess960. Sent before every search, once it changes.
+function setVariant () {
+  const on = game.variant === 'chess960'
+  if (on && !client.options.some(o => o.name.toLowerCase() === 'uci_chess960')) {
+    showMessage('This engine does not play Chess960 (it has no UCI_Chess960 option).')
+  }
+  setOption('chess960', on, [`setoption name UCI_Chess960 value ${on}`])
+}
+
 // What the engine does now: analyse the shown position, or play its move at the game's end.
 function next () {
   if (!engineReady) return
@@ -100,6 +111,7 @@ function next () {
 }
 
 function analyse () {
+  setVariant()
   setOption('multipv', Number($('multipv').value), [`setoption name MultiPV value ${$('multipv').value}`])
   if (levels.length > 0) setOption('level', 0, levels[0].commands)
   const fen = game.fen
@@ -115,6 +127,7 @@ function analyse () {
 }
 
 function engineMove () {
+  setVariant()
   setOption('multipv', 1, ['setoption name MultiPV value 1'])
   const level = levels.length > 0 ? Number($('strength').value) : 0
   if (levels.length > 0) setOption('level', level, levels[level].commands)
@@ -160,10 +173,10 @@ function setPlayers () {
 }
 
 // A new game from fen; an analysis goes on in it when keepAnalysis.
-function newGame (fen = STANDARD_START, keepAnalysis = false) {
+function newGame (fen = STANDARD_START, keepAnalysis = false, variant = $('variant').value) {
   client.cancel()
   thinking = false
-  game = new Game(fen)
+  game = new Game(fen, { variant })
   engineSide = $('side').value === 'w' ? 'b' : 'w'
   if (!keepAnalysis) mode = 'play'
   const control = parseControl($('time-control').value)
@@ -284,6 +297,8 @@ function update (moved = false) {
   $('first').disabled = $('back').disabled = game.ply === 0
   $('last').disabled = $('forward').disabled = game.atEnd
   $('movetime-label').hidden = clocks !== null
+  $('variant').value = game.variant
+  $('chess960-choice').hidden = game.variant !== 'chess960'
   save()
 }
 
@@ -350,7 +365,7 @@ function showLines () {
   const list = shown ? shown.list(mode === 'analyse' ? Number($('multipv').value) : 1) : []
   body.replaceChildren(...list.map(line => {
     const row = document.createElement('tr')
-    const san = sanLine(shown.fen, line.pv)
+    const san = sanLine(shown.fen, line.pv, game.variant)
     const text = san.map((m, i) => (m.color === 'w' ? m.number + '. ' : i === 0 ? m.number + '… ' : '') + m.san).join(' ')
     for (const cell of [String(line.multipv || 1), scoreText(line.white), String(line.depth), text]) {
       const td = document.createElement('td')
@@ -423,12 +438,19 @@ board.enableMoveInput(event => {
     case INPUT_EVENT_TYPE.moveInputStarted: {
       const piece = game.chessAt().get(event.squareFrom)
       if (!piece || piece.color !== game.turnAt() || !canMove()) return false
-      board.addLegalMovesMarkers(game.chessAt().moves({ square: event.squareFrom, verbose: true }))
+      const moves = game.chessAt().moves({ square: event.squareFrom, verbose: true })
+      // A Chess960 castling is marked on the rook and on the king's target square.
+      const targets = moves.filter(m => m.kingTo && m.kingTo !== m.from && !moves.some(o => o.to === m.kingTo)).map(m => ({ to: m.kingTo }))
+      board.addLegalMovesMarkers(moves.concat(targets))
       return true
     }
     case INPUT_EVENT_TYPE.validateMoveInput: {
       const chess = game.chessAt()
-      const moves = chess.moves({ square: event.squareFrom, verbose: true }).filter(m => m.to === event.squareTo)
+      const all = chess.moves({ square: event.squareFrom, verbose: true })
+      // In Chess960 the king castles onto its own rook, or onto its target square where it has no
+      // plain move.
+      let moves = all.filter(m => m.to === event.squareTo)
+      if (moves.length === 0) moves = all.filter(m => m.kingTo === event.squareTo)
       if (moves.length === 0) return false
       if (moves[0].promotion) {
         // The board shows the pawn on its square until a piece is chosen.
@@ -463,7 +485,24 @@ $('move-form').addEventListener('submit', e => {
   else showMessage(`${text} is not a legal move here.`)
 })
 
-$('new-game').addEventListener('click', () => newGame())
+// A new game of the chosen variant; in Chess960 from the position whose number is given (0 to
+// 959), else from a random one.
+function newGameOfVariant () {
+  if ($('variant').value !== 'chess960') return newGame()
+  const text = $('chess960-number').value.trim()
+  const number = text === '' ? Math.floor(Math.random() * 960) : Number(text)
+  if (!Number.isInteger(number) || number < 0 || number > 959) return showMessage('A Chess960 position is a number from 0 to 959.')
+  newGame(chess960Start(number), false, 'chess960')
+  game.headers.Event = `Casual game, Chess960 position ${number}`
+  update()
+}
+$('new-game').addEventListener('click', newGameOfVariant)
+$('variant').addEventListener('change', newGameOfVariant)
+$('chess960-random').addEventListener('click', () => {
+  $('chess960-number').value = ''
+  newGameOfVariant()
+})
+$('chess960-number').addEventListener('keydown', e => { if (e.key === 'Enter') newGameOfVariant() })
 $('side').addEventListener('change', () => {
   engineSide = $('side').value === 'w' ? 'b' : 'w'
   setPlayers()
@@ -513,7 +552,7 @@ document.addEventListener('keydown', e => {
 
 $('set-fen').addEventListener('click', () => {
   const fen = $('fen').value.trim().replace(/\s+/g, ' ')
-  const error = fenError(fen)
+  const error = fenError(fen, $('variant').value)
   if (error) return showMessage('Invalid FEN: ' + error)
   newGame(fen, true)
   $('fen').value = game.fen

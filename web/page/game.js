@@ -2,20 +2,25 @@
 // how it ended. chess.js knows the rules (legal moves, SAN, the end of a game, PGN); this keeps
 // the list of moves, so that any position of the game can be shown and played from.
 //
-// The rules are standard chess. The variant is an option of the record so that Chess960 (castling
-// from the start position's own king and rook files, X-FEN or Shredder-FEN) can come in here
-// without the board and the page changing; chess.js does not play it, so it is not built.
+// The variant is an option of the record: standard chess through chess.js, Chess960 through the
+// page's own rules (chess960.js), which have the part of chess.js's interface used here. In
+// Chess960 a castling move's UCI text is the king taking its own rook (e1h1), as engines in
+// UCI_Chess960 mode read and write it.
 import { Chess, validateFen } from './vendor/chess.js/chess.js'
+import { Chess960 } from './chess960.js'
 
 export const STANDARD_START = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1'
-export const VARIANTS = ['standard']
+export const VARIANTS = ['standard', 'chess960']
+
+// The rules of a variant, as a chess.js-like object on the position fen.
+export const rulesFor = (variant, fen) => variant === 'chess960' ? new Chess960(fen) : new Chess(fen)
 
 // A move's UCI text: from, to and the promotion piece.
 export const uciOf = move => move.from + move.to + (move.promotion || '')
 
 // The SAN of a line of UCI moves from a position, as far as its moves are legal there.
-export function sanLine (fen, uciMoves) {
-  const chess = new Chess(fen)
+export function sanLine (fen, uciMoves, variant = 'standard') {
+  const chess = rulesFor(variant, fen)
   const moves = []
   for (const uci of uciMoves) {
     const move = tryMove(chess, uci)
@@ -36,7 +41,15 @@ export function tryMove (chess, uci) {
 }
 
 // The reason of a FEN's refusal, or null when it is a legal position.
-export function fenError (fen) {
+export function fenError (fen, variant = 'standard') {
+  if (variant === 'chess960') {
+    try {
+      new Chess960(fen) // eslint-disable-line no-new
+      return null
+    } catch (e) {
+      return String(e.message || e).replace(/^Invalid FEN: /, '')
+    }
+  }
   const check = validateFen(fen)
   if (!check.ok) return check.error.replace(/^Invalid FEN: /, '')
   const chess = new Chess(fen)
@@ -59,8 +72,10 @@ export class Game {
   }
 
   chessAt (ply = this.ply) {
-    const chess = new Chess(this.startFen)
-    for (let i = 0; i < ply; i++) chess.move(this.moves[i].san)
+    const chess = rulesFor(this.variant, this.startFen)
+    // chess.js replays SAN; the page's Chess960 rules find a move by its squares faster.
+    const replay = this.variant === 'chess960' ? uciOf : move => move.san
+    for (let i = 0; i < ply; i++) chess.move(replay(this.moves[i]))
     return chess
   }
 
@@ -130,6 +145,7 @@ export class Game {
   // The game in PGN with the record's headers (Event, Site, Date, White, Black, TimeControl...),
   // its Result, and SetUp and FEN when it started elsewhere than the start position.
   pgn () {
+    if (this.variant === 'chess960') return this.pgn960()
     const chess = this.chessAt(this.moves.length)
     const result = this.result ? this.result.result : '*'
     for (const [key, value] of Object.entries(this.headers)) chess.setHeader(key, value)
@@ -145,9 +161,78 @@ export class Game {
     return text
   }
 
+  // The same for a Chess960 game, which chess.js cannot write: Variant, SetUp and FEN always
+  // (the start position is part of the game), the moves numbered, lines of at most 72 characters.
+  pgn960 () {
+    const result = this.result ? this.result.result : '*'
+    const headers = { Event: '?', Site: '?', Date: '????.??.??', Round: '?', White: '?', Black: '?', ...this.headers }
+    headers.Result = result
+    headers.Variant = 'Chess960'
+    headers.SetUp = '1'
+    headers.FEN = this.startFen
+    if (this.ending && this.ending.reason.includes('time')) headers.Termination = 'time forfeit'
+    const quote = v => String(v).replace(/\\/g, '\\\\').replace(/"/g, '\\"')
+    const head = Object.entries(headers).map(([k, v]) => `[${k} "${quote(v)}"]`).join('\n')
+    const words = []
+    this.moves.forEach((move, i) => {
+      const number = Number(move.before.split(' ')[5])
+      if (move.color === 'w') words.push(`${number}.`)
+      else if (i === 0) words.push(`${number}...`)
+      words.push(move.san)
+    })
+    words.push(result)
+    const lines = ['']
+    for (const word of words) {
+      const last = lines.length - 1
+      if (lines[last] === '') lines[last] = word
+      else if (lines[last].length + 1 + word.length <= 72) lines[last] += ' ' + word
+      else lines.push(word)
+    }
+    return head + '\n\n' + lines.join('\n')
+  }
+
+  // A Chess960 game from PGN text (its Variant header says so): the headers read here, the moves
+  // by the page's rules.
+  static fromPgn960 (text) {
+    const headers = {}
+    const body = text.replace(/^\s*\[(\w+)\s+"((?:[^"\\]|\\.)*)"\]\s*$/gm, (all, key, value) => {
+      headers[key] = value.replace(/\\(.)/g, '$1')
+      return ''
+    })
+    if (!headers.FEN) throw new Error('Invalid PGN: a Chess960 game needs its FEN header.')
+    let chess
+    try {
+      chess = new Chess960(headers.FEN)
+    } catch (e) {
+      throw new Error('Invalid PGN: the FEN header: ' + String(e.message || e).replace(/^Invalid FEN: /, ''))
+    }
+    const game = new Game(headers.FEN, { variant: 'chess960' })
+    // Comments, variations, move numbers, annotations and the result are not moves.
+    let moveText = body.replace(/\{[^}]*\}/g, ' ').replace(/;[^\n]*/g, ' ')
+    while (/\([^()]*\)/.test(moveText)) moveText = moveText.replace(/\([^()]*\)/g, ' ')
+    const tokens = moveText.split(/\s+/).map(t => t.replace(/^\d+\.+/, '')).filter(t => t && !/^\$\d+$/.test(t) && !/^(1-0|0-1|1\/2-1\/2|\*)$/.test(t))
+    for (const token of tokens) {
+      try {
+        game.moves.push(chess.move(token))
+      } catch (e) {
+        throw new Error(`Invalid PGN: the move ${token} is not legal after ${game.moves.length} moves.`)
+      }
+    }
+    game.ply = game.moves.length
+    for (const [key, value] of Object.entries(headers)) {
+      if (!['SetUp', 'FEN', 'Result', 'Variant'].includes(key)) game.headers[key] = value
+    }
+    const stated = headers.Result
+    if (stated && stated !== '*' && !game.over) {
+      game.ending = { result: stated, reason: `The game ended ${stated}${headers.Termination ? ' (' + headers.Termination + ')' : ''}.` }
+    }
+    return game
+  }
+
   // A game from PGN text: its headers, start position and moves. Throws an Error whose message
   // says what is wrong.
   static fromPgn (text) {
+    if (/^\s*\[Variant\s+"(Chess960|Fischerandom|Fischer ?Random)"\]/im.test(String(text))) return Game.fromPgn960(String(text))
     const chess = new Chess()
     const trimmed = String(text).trim()
     if (trimmed === '') throw new Error('The PGN is empty.')
@@ -181,7 +266,7 @@ export class Game {
 
   static fromJSON (data) {
     const game = new Game(data.startFen, { variant: data.variant || 'standard' })
-    const chess = new Chess(data.startFen)
+    const chess = rulesFor(game.variant, data.startFen)
     for (const uci of data.moves) {
       const move = tryMove(chess, uci)
       if (!move) break

@@ -20,7 +20,12 @@
 //  4. the page at phone width: the board across it, the controls below, a move by touch;
 //  5. the page forced to the Asyncify module and, cross-origin isolated, to the ring: a move
 //     answered, an analysis and its Stop;
-//  6. the promise API by a script tag in a page.
+//  6. the promise API by a script tag in a page;
+//  7. Chess960: start positions by number (0, 518, 959 against their known back ranks) and at
+//     random; a game with a long castling each side, White's king dragged onto its target square
+//     and Black's onto its own rook, and a short one, the engine told UCI_Chess960 and given the
+//     castlings as king takes rook, its lines and its move legal in Chess960; a mate with its
+//     PGN (Variant, SetUp, FEN) read back; the game kept across a reload.
 // With SCREENSHOT_DIR it writes web-page.png (desktop, analysing) and web-page-phone.png there.
 'use strict'
 const fs = require('fs')
@@ -518,6 +523,121 @@ async function otherInput (browser, server, input) {
   ok(`the page with ${input}: a move answered, an analysis (${nps} nodes per second), bestmove ${ms} ms after Stop`)
 }
 
+// ---- 7. Chess960
+async function drag (page, from, to) {
+  await page.mouse.move(...await squareCentre(page, from))
+  await page.mouse.down()
+  await page.mouse.move(...await squareCentre(page, to), { steps: 8 })
+  await page.mouse.up()
+}
+
+async function chess960 (browser, server) {
+  const { Chess960, startFen } = await import(require('url').pathToFileURL(path.join(root, 'chess960.js')))
+  const legal960 = (fen, text) => {
+    const chess = new Chess960(fen)
+    for (const word of text.split(/\s+/)) {
+      if (/^\d+\.+$|^\d+…$/.test(word) || word === '') continue
+      try {
+        chess.move(word)
+      } catch (e) {
+        return false
+      }
+    }
+    return true
+  }
+  const page = await openPage(browser, server.url('index.html'), 'Chess960')
+  await select(page, 'time-control', '')
+  await select(page, 'movetime', '200')
+  await select(page, 'side', 'w')
+  await select(page, 'variant', 'chess960') // a new game from a random start position
+  expect(await shown(page, '#chess960-number'), 'no field for the Chess960 position')
+  const random = await pageFen(page)
+  expect(/^([bnrqk]{8})\/pppppppp\/8\/8\/8\/8\/PPPPPPPP\/([BNRQK]{8}) w KQkq - 0 1$/.test(random), `a random Chess960 start: ${random}`)
+  const newAt = async number => {
+    await page.click('#chess960-number', { clickCount: 3 })
+    await page.keyboard.press('Backspace')
+    await page.type('#chess960-number', String(number))
+    await page.click('#new-game')
+    await page.waitForFunction(f => window.zelvanPage.fen() === f, { timeout: 5000 }, startFen(number))
+    await pause(400) // the board shows the new position
+  }
+  for (const [number, rank] of [[0, 'BBQNNRKR'], [518, 'RNBQKBNR'], [959, 'RKRNNQBB']]) {
+    await newAt(number)
+    const fen = await pageFen(page)
+    expect(fen === `${rank.toLowerCase()}/pppppppp/8/8/8/8/PPPPPPPP/${rank} w KQkq - 0 1`, `Chess960 position ${number}: ${fen}`)
+  }
+
+  // Position 3, BQNNRKRB: the knights out, then O-O-O by each side; the player moves both in an
+  // analysis.
+  await newAt(3)
+  const start = startFen(3)
+  await page.click('#analyse')
+  // Each move once the board has shown the one before it.
+  const made = n => page.waitForFunction(n => window.zelvanPage.state().moves.length === n, { timeout: 3000 }, n).then(() => pause(300))
+  for (const [i, [from, to]] of [['c1', 'b3'], ['c8', 'b6'], ['d1', 'e3'], ['d8', 'e6']].entries()) {
+    await page.mouse.click(...await squareCentre(page, from))
+    await page.mouse.click(...await squareCentre(page, to))
+    await made(i + 1)
+  }
+  await drag(page, 'f1', 'c1') // the king onto its target square
+  await made(5)
+  await drag(page, 'f8', 'e8') // the king onto its own rook
+  await made(6).catch(() => {})
+  const moves = (await state(page)).moves
+  expect(moves.join(' ') === 'c1b3 c8b6 d1e3 d8e6 f1e1 f8e8', `the Chess960 game's moves: ${moves.join(' ')}`)
+  const after = new Chess960(start)
+  for (const m of moves) after.move(m)
+  expect(await pageFen(page) === 'bqkr2rb/pppppppp/1n2n3/8/8/1N2N3/PPPPPPPP/BQKR2RB w - - 6 4' && after.fen() === await pageFen(page),
+    `the position after both castlings: ${await pageFen(page)}`)
+  const sent = await page.evaluate(() => window.zelvanPage.sent)
+  const positionLine = `position fen ${start} moves ${moves.join(' ')}`
+  expect(sent.includes('setoption name UCI_Chess960 value true') && sent.includes(positionLine),
+    `the engine was not told UCI_Chess960 or the castlings as king takes rook: ${JSON.stringify(sent.slice(-6))}`)
+  await page.waitForFunction(() => document.querySelectorAll('#lines tbody tr').length >= 1, { timeout: 5000 })
+  await pause(500)
+  const rows = await linesOf(page)
+  expect(rows.every(r => legal960(after.fen(), r[3])), `Chess960 lines not legal: ${JSON.stringify(rows)}`)
+  await page.click('#stop')
+  const count = await engineMoves(page)
+  await page.click('#engine-move')
+  await waitEngineMove(page, count)
+  const played = await page.evaluate(() => window.zelvanPage.engineMoves.slice(-1)[0])
+  expect(played.fen === after.fen() && (await state(page)).moves.length === 7, `the engine's Chess960 move: ${JSON.stringify(played)}`)
+  ok(`Chess960: positions 0, 518, 959 by number and ${random.split(' ')[0].split('/')[7]} at random; O-O-O both sides by dragging the king (target square, own rook), the engine told UCI_Chess960 and f1e1 f8e8; lines ${rows[0][3].split(' ').slice(0, 4).join(' ')}; its move ${played.move}`)
+
+  // O-O in position 3: the king from f1 onto g1, its rook's square and its target at once.
+  await select(page, 'side', 'w')
+  await newAt(3)
+  const before = await engineMoves(page)
+  await drag(page, 'f1', 'g1')
+  await waitEngineMove(page, before)
+  expect((await state(page)).moves[0] === 'f1g1' && (await pageFen(page)).split(' ')[0].endsWith('/BQNNRRKB'), `O-O in Chess960: ${await pageFen(page)}`)
+
+  // A mate in position 518 read as Chess960, its PGN written and read back; then a reload.
+  await newAt(518)
+  await page.click('#analyse')
+  for (const m of ['f2f3', 'e7e5', 'g2g4', 'd8h4']) await page.evaluate(m => window.zelvanPage.playerMove(m), m)
+  const ended = await state(page)
+  expect(ended.over && ended.result.result === '0-1', `the Chess960 mate: ${JSON.stringify(ended)}`)
+  const pgn = await page.$eval('#pgn', e => e.value)
+  expect(pgn.includes('[Variant "Chess960"]') && pgn.includes('[SetUp "1"]') && pgn.includes(`[FEN "${startFen(518)}"]`) &&
+    /1\. f3 e5 2\. g4 Qh4# 0-1$/.test(pgn), `the Chess960 PGN:\n${pgn}`)
+  await page.reload({ waitUntil: 'load' })
+  await page.waitForFunction(() => / ready$/.test(document.getElementById('engine-status').textContent), { timeout: 10000 })
+  const restored = await state(page)
+  expect(restored.moves.join(' ') === 'f2f3 e7e5 g2g4 d8h4' && restored.over && await page.$eval('#variant', e => e.value) === 'chess960',
+    `the Chess960 game after a reload: ${JSON.stringify(restored)}`)
+  // The PGN read back into a standard game first, so that the variant comes from the PGN.
+  await select(page, 'variant', 'standard')
+  await page.$eval('#pgn', (e, text) => { e.value = text }, pgn)
+  await page.click('#load-pgn')
+  await page.waitForFunction(() => window.zelvanPage.state().moves.length === 4, { timeout: 3000 })
+  expect(await page.$eval('#variant', e => e.value) === 'chess960' && (await state(page)).result.result === '0-1', 'the Chess960 PGN read back')
+  await select(page, 'variant', 'standard') // the next page starts in standard chess
+  await page.close()
+  ok('Chess960: O-O by dragging the king onto its rook; a mate with Variant, SetUp and FEN in its PGN, read back; kept across a reload')
+}
+
 async function promiseApi (browser, server) {
   const page = watch(await browser.newPage(), 'the promise API')
   await page.goto(server.url('blank.html'))
@@ -565,6 +685,7 @@ async function main () {
     await otherInput(browser, plain, 'asyncify')
     await otherInput(browser, isolated, 'ring')
     await promiseApi(browser, plain)
+    await chess960(browser, plain)
   } finally {
     await browser.close()
     plain.close()
