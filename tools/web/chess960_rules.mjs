@@ -100,7 +100,26 @@ for (const [fen, move] of [
 }
 const shredder = new Chess960('nnqbrkbr/pppppppp/8/8/8/8/PPPPPPPP/NNQBRKBR w HEhe - 0 1')
 check(shredder.fen() === 'nnqbrkbr/pppppppp/8/8/8/8/PPPPPPPP/NNQBRKBR w KQkq - 0 1', `X-FEN of HEhe: ${shredder.fen()}`)
-check(new Chess960('rr2k3/8/8/8/8/8/8/RR2K3 w Bb - 0 1').fen().split(' ')[2] === 'Bb', 'an inner rook keeps its file letter')
+// K and Q mean the outermost rook on their side; another rook is named by its file.
+for (const [fen, field, moves] of [
+  ['rr2k3/8/8/8/8/8/8/RR2K3 w Bb - 0 1', 'Bb', 1], // the b-rook: O-O-O, the king to c1, the rook to d1
+  ['4k3/8/8/8/8/8/8/4KRR1 w K - 0 1', 'K', 0], // the g-rook: f1 is taken, no castling
+  ['4k3/8/8/8/8/8/8/4KRR1 w F - 0 1', 'F', 0], // the f-rook: g1 is taken by the other rook
+  ['4k3/8/8/8/8/8/8/5KRR w G - 0 1', 'G', 1], // the inner rook: the king to g1, the rook to f1
+  ['4k3/8/8/8/8/8/8/4KRR1 w G - 0 1', 'K', 0]
+]) {
+  const chess = new Chess960(fen)
+  const castles = chess.moves({ verbose: true }).filter(m => m.kingTo).length
+  check(chess.fen().split(' ')[2] === field && castles === moves, `${fen}: castling field ${chess.fen().split(' ')[2]}, ${castles} castlings`)
+}
+// A castling right without its rook is refused with the reason.
+let noRook = null
+try {
+  new Chess960('4k3/8/8/8/8/8/8/4K1RR w F - 0 1') // eslint-disable-line no-new
+} catch (e) {
+  noRook = e.message
+}
+check(noRook && /no rook to castle with/.test(noRook), `a right on f1 without a rook there: ${noRook}`)
 
 // ---- 4. the ends of a game
 const ends = [
