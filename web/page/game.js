@@ -64,7 +64,8 @@ export class Game {
   constructor (fen = STANDARD_START, { variant = 'standard' } = {}) {
     if (!VARIANTS.includes(variant)) throw new Error(`the variant ${variant} is not played here`)
     this.variant = variant
-    this.startFen = fen
+    // A Chess960 start in Shredder-FEN (HAha) is kept, shown and sent in X-FEN (KQkq).
+    this.startFen = variant === 'chess960' ? new Chess960(fen).fen() : fen
     this.moves = [] // chess.js's verbose moves, each with the FEN after it (move.after)
     this.ply = 0 // the position shown: after this many moves
     this.headers = {}

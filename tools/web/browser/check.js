@@ -25,7 +25,8 @@
 //     random; a game with a long castling each side, White's king dragged onto its target square
 //     and Black's onto its own rook, and a short one, the engine told UCI_Chess960 and given the
 //     castlings as king takes rook, its lines and its move legal in Chess960; a mate with its
-//     PGN (Variant, SetUp, FEN) read back; the game kept across a reload.
+//     PGN (Variant, SetUp, FEN) read back; the game kept across a reload; a Shredder-FEN set and
+//     a castling right without its rook refused.
 // With SCREENSHOT_DIR it writes web-page.png (desktop, analysing) and web-page-phone.png there.
 'use strict'
 const fs = require('fs')
@@ -627,6 +628,19 @@ async function chess960 (browser, server) {
   const restored = await state(page)
   expect(restored.moves.join(' ') === 'f2f3 e7e5 g2g4 d8h4' && restored.over && await page.$eval('#variant', e => e.value) === 'chess960',
     `the Chess960 game after a reload: ${JSON.stringify(restored)}`)
+  // Set FEN in Chess960 mode: Shredder-FEN read and shown as X-FEN, a castling right without
+  // its rook refused with the reason.
+  await newAt(3)
+  await page.click('#fen', { clickCount: 3 })
+  await page.keyboard.press('Backspace')
+  await page.type('#fen', 'nnqbrkbr/pppppppp/8/8/8/8/PPPPPPPP/NNQBRKBR w HEhe - 0 1')
+  await page.click('#set-fen')
+  await page.waitForFunction(() => window.zelvanPage.fen() === 'nnqbrkbr/pppppppp/8/8/8/8/PPPPPPPP/NNQBRKBR w KQkq - 0 1', { timeout: 3000 })
+  await page.click('#fen', { clickCount: 3 })
+  await page.keyboard.press('Backspace')
+  await page.type('#fen', 'nnqbrkbr/pppppppp/8/8/8/8/PPPPPPPP/NNQBRKB1 w HEhe - 0 1')
+  await page.click('#set-fen')
+  await page.waitForFunction(() => /no rook to castle with for "H"/.test(document.getElementById('message').textContent), { timeout: 3000 })
   // The PGN read back into a standard game first, so that the variant comes from the PGN.
   await select(page, 'variant', 'standard')
   await page.$eval('#pgn', (e, text) => { e.value = text }, pgn)
@@ -635,7 +649,7 @@ async function chess960 (browser, server) {
   expect(await page.$eval('#variant', e => e.value) === 'chess960' && (await state(page)).result.result === '0-1', 'the Chess960 PGN read back')
   await select(page, 'variant', 'standard') // the next page starts in standard chess
   await page.close()
-  ok('Chess960: O-O by dragging the king onto its rook; a mate with Variant, SetUp and FEN in its PGN, read back; kept across a reload')
+  ok('Chess960: O-O by dragging the king onto its rook; a mate with Variant, SetUp and FEN in its PGN, read back; kept across a reload; Shredder-FEN set, a bad castling right refused')
 }
 
 async function promiseApi (browser, server) {
