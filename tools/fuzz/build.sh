@@ -14,8 +14,12 @@ flags=(-std=c++17 -O1 -g -Wall -Wextra -I"$root/src" "${sanitizers[@]}")
 
 sources=("$root/tools/fuzz/uci_fuzzer.cpp")
 # The engine's sources as CMakeLists.txt lists them in ENGINE_SOURCES, the one list of them.
-# The platform layer is named by ${ENGINE_PLATFORM} there: the fuzzer runs on POSIX.
-while IFS= read -r f; do sources+=("$root/${f//\$\{ENGINE_PLATFORM\}/posix}"); done < <(
+# The platform layer is named by ${ENGINE_PLATFORM} there and the threads by ${ENGINE_THREADS}:
+# the fuzzer runs on POSIX, with the standard library's threads.
+while IFS= read -r f; do
+  f=${f//\$\{ENGINE_PLATFORM\}/posix}
+  sources+=("$root/${f//\$\{ENGINE_THREADS\}/std}")
+done < <(
   sed -n '/^set(ENGINE_SOURCES/,/^)/{s/^[[:space:]]*\(src\/[^[:space:]]*\.cpp\)[[:space:]]*$/\1/p}' "$root/CMakeLists.txt")
 if [ "${#sources[@]}" -lt 2 ]; then
   echo "no engine sources found in $root/CMakeLists.txt" >&2
