@@ -18,6 +18,8 @@ import tempfile
 import threading
 import time
 
+from uci_engine import waiting_seconds
+
 BESTMOVE = re.compile(r"^bestmove [a-h][1-8][a-h][1-8][nbrq]?$")
 ITERATION = re.compile(r"^info  nps -?[0-9]+ depth ([0-9]+) ")
 START_MOVES = {"b1a3", "b1c3", "g1f3", "g1h3"} | {f + "2" + f + r for f in "abcdefgh" for r in "34"}
@@ -27,28 +29,13 @@ class Failure(Exception):
     pass
 
 
-def waiting_seconds(pid):
-    """How long the process's threads have been ready to run but had no processor (the run-queue
-    wait of /proc/PID/task/*/schedstat): what a loaded machine adds to every time measured here."""
-    total = 0
-    try:
-        for task in os.listdir("/proc/%d/task" % pid):
-            try:
-                with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                    total += int(f.read().split()[1])
-            except (OSError, IndexError, ValueError):
-                continue
-    except OSError:
-        pass
-    return total / 1e9
-
-
 class Engine:
     def __init__(self, path, work):
         self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      cwd=work)
         self.lines = []  # (arrival time, text) of every output line
-        self.waits = []  # the engine's waiting_seconds when each line arrived
+        self.waits = []  # what the engine and the reader had waited for a processor when each line arrived
+        self.reader = None  # the reading thread's id
         self.output_ended = False  # the reader has met the end of the engine's output
         self.stderr = b""
         self.changed = threading.Condition()
@@ -58,6 +45,7 @@ class Engine:
             reader.start()
 
     def _read_stdout(self):
+        self.reader = threading.get_native_id()
         for raw in self.proc.stdout:
             arrived = time.monotonic()
             waited = self._waited()
@@ -121,8 +109,8 @@ class Engine:
             return self.lines[i][0]
 
     def _waited(self):
-        # The engine's wait and this driver's own (its reader may be kept from the line too).
-        return waiting_seconds(self.proc.pid) + waiting_seconds(os.getpid())
+        # The engine's main thread answers; the reader may be kept from the line too.
+        return waiting_seconds(self.proc.pid) + (waiting_seconds(os.getpid(), self.reader) if self.reader else 0.0)
 
     def mark(self):
         """Now, and how long the engine and this driver have waited for a processor so far: the

@@ -12,6 +12,18 @@ class Failure(Exception):
     pass
 
 
+def waiting_seconds(pid, tid=None):
+    """How long one thread (the process's main thread unless tid is given) has been ready to run
+    but had no processor: the run-queue wait of its schedstat, what a loaded machine adds to every
+    time a driver measures. 0 when it cannot be read."""
+    path = f"/proc/{pid}/schedstat" if tid is None else f"/proc/{pid}/task/{tid}/schedstat"
+    try:
+        with open(path) as f:
+            return int(f.read().split()[1]) / 1e9
+    except (OSError, IndexError, ValueError):
+        return 0.0
+
+
 class Engine:
     # Windows programs end their lines with CR LF: a driver for them sets this to take the CR as
     # part of the line end.
@@ -26,23 +38,45 @@ class Engine:
         self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, cwd=self.work.name, env=env)
         self.lines = []  # (arrival time, text)
+        self.unloaded = {}  # id of a line's entry: its arrival on the load clock (see mark)
+        self.reader = None  # the reading thread's id
         self.ended = False
         self.changed = threading.Condition()
         self.seen = 0  # lines already handed out by collect
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
+        self.reader = threading.get_native_id()
         for raw in self.proc.stdout:
+            arrived = time.monotonic()
+            waited = self._waited()
             with self.changed:
                 text = raw.decode("latin-1")
                 text = text[:-1] if text.endswith("\n") else text
                 if self.crlf_output and text.endswith("\r"):
                     text = text[:-1]
-                self.lines.append((time.monotonic(), text))
+                entry = (arrived, text)
+                self.lines.append(entry)
+                self.unloaded[id(entry)] = arrived - waited
                 self.changed.notify_all()
         with self.changed:
             self.ended = True
             self.changed.notify_all()
+
+    def _waited(self):
+        # The engine's main thread answers; the reader may be kept from the line too.
+        return waiting_seconds(self.proc.pid) + (waiting_seconds(os.getpid(), self.reader) if self.reader else 0.0)
+
+    def mark(self):
+        """Now on the load clock: wall time less what the engine's main thread and the reader have
+        waited for a processor. since() measures from it."""
+        return time.monotonic() - self._waited()
+
+    def since(self, mark, entry):
+        """Seconds from mark to the arrival of a line (an entry collect returned), less the time the
+        engine and the reader waited for a processor meanwhile: an engine that does not answer keeps
+        running or sleeping, which counts; a loaded machine's delay does not."""
+        return self.unloaded[id(entry)] - mark
 
     def send(self, text):
         """Writes one line; returns the time just before the write, so that a reply can never

@@ -296,13 +296,15 @@ def test_ponder():
         e.send(position)
         e.send(go)
         e.quiet(r"^bestmove", quiet)
-        sent = e.send(then)
+        sent = e.mark()
+        e.send(then)
         if most is None:
             e.quiet(r"^bestmove", 1.0)
-            sent = e.send("stop")
+            sent = e.mark()
+            e.send("stop")
             most = 0.5
         got = e.collect(r"^bestmove", 10)
-        elapsed = got[-1][0] - sent
+        elapsed = e.since(sent, got[-1])
         check(elapsed <= most, f"{go} then {then}: bestmove {elapsed:.2f} s later")
         words = got[-1][1].split()
         check(move is None or words[1] == move, f"{go}: {got[-1][1]}")
@@ -329,10 +331,11 @@ def test_move_overhead():
         e.send(f"setoption name Move Overhead value {overhead}")
         e.send("position startpos")
         e.sync()
+        unloaded = e.mark()
         sent = e.send(go)
         got = e.collect(r"^bestmove", 10)
-        elapsed = got[-1][0] - sent
-        check(least <= elapsed <= most, f"Move Overhead {overhead}, {go}: {elapsed:.3f} s")
+        elapsed, searched = got[-1][0] - sent, e.since(unloaded, got[-1])
+        check(least <= elapsed and searched <= most, f"Move Overhead {overhead}, {go}: {elapsed:.3f} s ({searched:.3f} s on the processor or waiting for input)")
     e.close()
 
 

@@ -111,10 +111,12 @@ def test_depth_and_movetime():
         check(lines[-1].split()[1] == found[-1]["pv"][0], f"bestmove not the line's first move: {lines[-2:]}")
         check(all(a["nodes"] <= b["nodes"] for a, b in zip(found, found[1:])), "nodes fall between lines")
     e.send("position startpos")
-    sent = e.send("go movetime 300")
-    arrived, text = e.collect("^bestmove ", 30 * SLOW)[-1]
+    sent = e.mark()
+    e.send("go movetime 300")
+    last = e.collect("^bestmove ", 30 * SLOW)[-1]
+    text = last[1]
     check(text.split()[1] in START_MOVES, f"movetime: {text}")
-    check(arrived - sent < 0.3 + 0.5 * SLOW, f"movetime 300: bestmove after {arrived - sent:.2f} s")
+    check(e.since(sent, last) < 0.3 + 0.5 * SLOW, f"movetime 300: bestmove after {e.since(sent, last):.2f} s")
     closed(e, "depth and movetime")
 
 
@@ -143,9 +145,10 @@ def test_stop_ends_every_thread():
     time.sleep(0.5)
     searching = thread_count(e)
     check(idle + 3 <= searching <= idle + 4, f"go infinite with Threads 4: {searching} threads, {idle} before")
-    sent = e.send("stop")
-    arrived, text = e.collect("^bestmove ", 10 * SLOW)[-1]
-    check(arrived - sent < 1.0 * SLOW, f"stop: bestmove after {arrived - sent:.2f} s")
+    sent = e.mark()
+    e.send("stop")
+    last = e.collect("^bestmove ", 10 * SLOW)[-1]
+    check(e.since(sent, last) < 1.0 * SLOW, f"stop: bestmove after {e.since(sent, last):.2f} s")
     e.sync()
     check(thread_count(e) == searching - 3, f"after bestmove: {thread_count(e)} threads, {searching} during the search")
     before = cpu_seconds(e)
@@ -159,9 +162,10 @@ def test_ponder_and_ponderhit():
                "position startpos moves e2e4 e7e5")
     e.send("go ponder wtime 3000 btime 3000")
     e.quiet("^bestmove ", 0.5)
-    sent = e.send("ponderhit")
-    arrived, text = e.collect("^bestmove ", 10 * SLOW)[-1]
-    check(arrived - sent < 1.5 * SLOW, f"ponderhit: bestmove after {arrived - sent:.2f} s")
+    sent = e.mark()
+    e.send("ponderhit")
+    last = e.collect("^bestmove ", 10 * SLOW)[-1]
+    check(e.since(sent, last) < 1.5 * SLOW, f"ponderhit: bestmove after {e.since(sent, last):.2f} s")
     e.send("go ponder wtime 3000 btime 3000")
     time.sleep(0.3)
     e.send("stop")
