@@ -78,7 +78,11 @@ def test_uci_reply():
             "option name MultiPV type spin default 1 min 1 max 64",
             "option name Ponder type check default false",
             "option name Move Overhead type spin default 30 min 0 max 5000",
-            "option name UCI_Chess960 type check default false"]
+            "option name UCI_Chess960 type check default false",
+            "option name UCI_LimitStrength type check default false",
+            "option name UCI_Elo type spin default 1900 min 1350 max 1900",
+            "option name Skill Level type spin default 20 min 0 max 20",
+            "option name Strength Seed type spin default 0 min 0 max 2147483647"]
     check(options == want, f"options: {options}")
     check(e.close() == 0, "exit status after quit")
 
@@ -100,7 +104,11 @@ SETOPTION_CASES = [
      f"info string Threads 3 is outside 1..{THREADS_MOST}, set to {THREADS_MOST}"),
     ("setoption name threads value 0", f"info string Threads 0 is outside 1..{THREADS_MOST}, set to 1"),
     ("setoption name Threads value many", f"info string option Threads needs a whole number between 1 and {THREADS_MOST}"),
-    ("setoption name Skill Level value 3", "info string unknown option Skill Level"),
+    ("setoption name Skill Level value 3", None),
+    ("setoption name skill level value 21", "info string Skill Level 21 is outside 0..20, set to 20"),
+    ("setoption name UCI_Elo value 1000", "info string UCI_Elo 1000 is outside 1350..1900, set to 1350"),
+    ("setoption name UCI_LimitStrength value yes", "info string option UCI_LimitStrength needs the value true or false"),
+    ("setoption name Strength Seed value -5", "info string Strength Seed -5 is outside 0..2147483647, set to 0"),
     ("setoption Hash 4", "info string setoption needs: setoption name NAME [value VALUE]"),
 ]
 

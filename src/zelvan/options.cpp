@@ -33,6 +33,19 @@ bool spin_value(const char* name, const char* value, int64_t least, int64_t most
     return true;
 }
 
+// The value of a check option: true or false, in any case.
+void check_value(const char* name, const char* value, bool& result) {
+    if (value && same_words(value, "true")) {
+        result = true;
+    } else if (value && same_words(value, "false")) {
+        result = false;
+    } else {
+        char text[160];
+        std::snprintf(text, sizeof text, "option %s needs the value true or false", name);
+        say(text);
+    }
+}
+
 void set_hash(ZelvanSettings& settings, const char* value) {
     int64_t v = 0;
     if (!spin_value("Hash", value, 1, hash_most_megabytes, v)) return;
@@ -85,6 +98,12 @@ void uci_command() {
     out.text("option name Move Overhead type spin default ").number(default_move_overhead_ms).text(" min 0 max ");
     out.number(most_move_overhead_ms).character('\n');
     out.text("option name UCI_Chess960 type check default false\n");
+    out.text("option name UCI_LimitStrength type check default false\n");
+    out.text("option name UCI_Elo type spin default ").number(full_strength_elo).text(" min ").number(weakest_elo);
+    out.text(" max ").number(full_strength_elo).character('\n');
+    out.text("option name Skill Level type spin default ").number(most_skill_level).text(" min 0 max ");
+    out.number(most_skill_level).character('\n');
+    out.text("option name Strength Seed type spin default 0 min 0 max ").number(most_strength_seed).character('\n');
     out.text("uciok\n");
     out.write();
 }
@@ -130,11 +149,17 @@ void setoption_command(ZelvanSettings& settings, const char* line) {
     } else if (same_words(name, "Move Overhead")) {
         if (spin_value("Move Overhead", value, 0, most_move_overhead_ms, v)) settings.move_overhead_ms = static_cast<int>(v);
     } else if (same_words(name, "Ponder")) {
-        if (value && same_words(value, "true")) settings.ponder = true;
-        else if (value && same_words(value, "false")) settings.ponder = false;
-        else say("option Ponder needs the value true or false");
+        check_value("Ponder", value, settings.ponder);
     } else if (same_words(name, "UCI_Chess960")) {
         set_chess960(settings, value);
+    } else if (same_words(name, "UCI_LimitStrength")) {
+        check_value("UCI_LimitStrength", value, settings.strength.limit_strength);
+    } else if (same_words(name, "UCI_Elo")) {
+        if (spin_value("UCI_Elo", value, weakest_elo, full_strength_elo, v)) settings.strength.elo = static_cast<int>(v);
+    } else if (same_words(name, "Skill Level")) {
+        if (spin_value("Skill Level", value, 0, most_skill_level, v)) settings.strength.skill_level = static_cast<int>(v);
+    } else if (same_words(name, "Strength Seed")) {
+        if (spin_value("Strength Seed", value, 0, most_strength_seed, v)) settings.strength.seed = static_cast<uint32_t>(v);
     } else {
         say("unknown option", name, name + n);
     }

@@ -6,6 +6,7 @@
 #include "search/score.h"
 #include "zelvan/helpers.h"
 #include "zelvan/reports.h"
+#include "zelvan/strength.h"
 
 namespace {
 
@@ -41,16 +42,19 @@ bool mate_limit_reached(const ZelvanFront& front, int32_t score) {
     return moves <= front.request.mate_moves && moves >= -front.request.mate_moves;
 }
 
-// An iteration's lines: with one line the best line, with several each ranked move's own.
+// An iteration's lines: with one line the best line, with several each ranked move's own, as
+// many as the GUI asked for (a weakened search ranks more).
 void report_ranking(const SearchState& state, const ZelvanFront& front, const RootRanking& ranking, int depth,
                     int32_t score) {
     if (front.settings->silent) return;
     const InfoFigures figures = figures_now(state, front, depth);
-    if (ranking.count <= 1) {
-        report_analysis_line(*front.settings, figures, 1, score, front.side, state.carried.lines.best);
+    const int shown = ranking.count < front.settings->multipv ? ranking.count : front.settings->multipv;
+    if (shown <= 1) {
+        const PvLine& best = ranking.count > 1 ? ranking.moves[0].line : state.carried.lines.best;
+        report_analysis_line(*front.settings, figures, 1, score, front.side, best);
         return;
     }
-    for (int i = 0; i < ranking.count; ++i)
+    for (int i = 0; i < shown; ++i)
         report_analysis_line(*front.settings, figures, i + 1, ranking.moves[i].score, front.side, ranking.moves[i].line);
 }
 
@@ -124,7 +128,13 @@ void ZelvanFront::answer(SearchState& state, Colour, bool root_without_moves) {
         if (!read_line(state.control.input_line, sizeof state.control.input_line)) break;
         if (state.control.line_reader && state.control.line_reader(state.control.input_line)) state.control.stop = true;
     }
-    report_analysis_bestmove(*settings, state.carried.lines.best, root_without_moves);
+    // A weakened search plays a move drawn from the last iteration's ranked lines.
+    const PvLine* played = &state.carried.lines.best;
+    if (elo < full_strength_elo && reported.count > 1 && !root_without_moves) {
+        const int chosen = choose_ranked_move(reported, side, elo, settings->strength.seed, root_key);
+        if (chosen > 0) played = &reported.moves[chosen].line;
+    }
+    report_analysis_bestmove(*settings, *played, root_without_moves);
 }
 
 void search_request(SearchState& state, Board& board, ZelvanFront& front) {
@@ -137,6 +147,10 @@ void search_request(SearchState& state, Board& board, ZelvanFront& front) {
     front.reported_depth = 0;
     front.reported_score = 0;
     front.last_iteration_end = request.limits.read_at;
+    front.elo = playing_elo(front.settings->strength);
+    const bool weak = front.elo < full_strength_elo;
+    front.lines = weak && front.settings->multipv < strength_lines ? strength_lines : front.settings->multipv;
+    front.root_key = board.key;
     front.clock = clock_from(front, request.limits.read_at);
     SearchPlan plan;
     plan.clock = front.clock;
@@ -145,16 +159,21 @@ void search_request(SearchState& state, Board& board, ZelvanFront& front) {
     plan.ends_with_input =
         request.ponder || request.infinite || (request.limits.infinite && request.limits.depth == no_depth_given);
     plan.node_limit = request.node_limit;
+    if (weak) {
+        const uint64_t budget = strength_node_budget(front.elo);
+        if (budget < plan.node_limit) plan.node_limit = budget;
+    }
     // Chess960 games and the fifty-move rule: every search keeps the game's half-move clock, and
     // one whose lines can never reach 100 searches the exact programs' tree.
     plan.halfmove_clock = request.halfmove_clock > 1000 ? 1000 : request.halfmove_clock;
     // The table's age counts on once for all threads, before any of them stores.
     new_search(hash_table);
     plan.new_table_age = false;
-    // The table is shared before the first helper starts.
+    // The table is shared before the first helper starts. A weakened search runs on one thread:
+    // its budget is small, and its moves stay the same for the same seed.
     const bool chess960 = front.settings->chess960;
-    hash_table.shared = front.settings->threads > 1;
-    const bool threaded = hash_table.shared && start_helpers(board, request, front.settings->multipv, plan, chess960);
+    hash_table.shared = front.settings->threads > 1 && !weak;
+    const bool threaded = hash_table.shared && start_helpers(board, request, front.lines, plan, chess960);
     if (!threaded) hash_table.shared = false;
     state.control.shared = threaded ? &shared_search() : nullptr;
     state.control.published_nodes = 0;

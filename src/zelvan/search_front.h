@@ -29,9 +29,12 @@ struct ZelvanFront {
     int reported_depth;         // 0 before the first
     int32_t reported_score;
     int64_t last_iteration_end; // wall clock
+    int elo;                    // the playing strength (full_strength_elo: the full search)
+    int lines;                  // root moves ranked: the GUI's MultiPV, more in a weakened search
+    uint64_t root_key;          // of the position searched
 
     static constexpr bool polls_before_root_moves = true;
-    int ranked_lines() const { return settings->multipv; }
+    int ranked_lines() const { return lines; }
     bool searches_depth(int) const { return true; }
     void select_root_moves(MoveList& list) const { keep_searchmoves(request, list); }
     void root_move_started(const SearchState& state, Move move, int number, int depth) const;
