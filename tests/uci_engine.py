@@ -142,10 +142,11 @@ class Engine:
 
 def zelvan_info(line):
     """The fields of a zelvan info line with a score, as a dict, or None."""
-    m = re.match(r"^info depth (\d+) seldepth (\d+) multipv (\d+) score (cp|mate) (-?\d+) nodes (\d+) nps (\d+) "
+    m = re.match(r"^info depth (\d+) seldepth (\d+) multipv (\d+) score (cp|mate) (-?\d+)(?: wdl (\d+) (\d+) (\d+))? nodes (\d+) nps (\d+) "
                  r"hashfull (\d+) time (\d+)(?: pv (.*))?$", line)
     if not m:
         return None
     return {"depth": int(m[1]), "seldepth": int(m[2]), "multipv": int(m[3]), "kind": m[4], "score": int(m[5]),
-            "nodes": int(m[6]), "nps": int(m[7]), "hashfull": int(m[8]), "time": int(m[9]),
-            "pv": (m[10] or "").split()}
+            "wdl": tuple(int(x) for x in m.group(6, 7, 8)) if m[6] else None,
+            "nodes": int(m[9]), "nps": int(m[10]), "hashfull": int(m[11]), "time": int(m[12]),
+            "pv": (m[13] or "").split()}

@@ -82,7 +82,8 @@ def test_uci_reply():
             "option name UCI_LimitStrength type check default false",
             "option name UCI_Elo type spin default 1900 min 1350 max 1900",
             "option name Skill Level type spin default 20 min 0 max 20",
-            "option name Strength Seed type spin default 0 min 0 max 2147483647"]
+            "option name Strength Seed type spin default 0 min 0 max 2147483647",
+            "option name UCI_ShowWDL type check default false"]
     check(options == want, f"options: {options}")
     check(e.close() == 0, "exit status after quit")
 
@@ -108,6 +109,7 @@ SETOPTION_CASES = [
     ("setoption name skill level value 21", "info string Skill Level 21 is outside 0..20, set to 20"),
     ("setoption name UCI_Elo value 1000", "info string UCI_Elo 1000 is outside 1350..1900, set to 1350"),
     ("setoption name UCI_LimitStrength value yes", "info string option UCI_LimitStrength needs the value true or false"),
+    ("setoption name UCI_ShowWDL value TRUE", None),
     ("setoption name Strength Seed value -5", "info string Strength Seed -5 is outside 0..2147483647, set to 0"),
     ("setoption Hash 4", "info string setoption needs: setoption name NAME [value VALUE]"),
 ]

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""zelvan's strength levels through the real binary.
+"""zelvan's strength levels and win/draw/loss chances through the real binary.
 
 Levels: full strength (the top Elo, Skill Level 20) searches exactly as the default does; a
 weakened search stays within its node budget, which grows with the Elo; the moves it plays are
 the same for the same seed and settings, differ for other seeds, and never throw away a mate in
-one or a free queen, at any level.
+one or a free queen, at any level. WDL: off by default; when on, every score line carries three
+per-mille figures that sum to 1000, certain for mates, even at the start, nearly a win a queen up,
+and rising with the score.
 
 usage: zelvan_levels.py ZELVAN [TEST...]
 """
@@ -80,7 +82,7 @@ def played(e, fen, go="go depth 30 wtime 60000 btime 60000"):
 
 def test_full_strength_is_the_default_search():
     # The top Elo and Skill Level 20 leave the search as it is: the same lines, scores and nodes.
-    for settings in [("UCI_LimitStrength true", "UCI_Elo 1900"), ("Skill Level 20",)]:
+    for settings in [("UCI_LimitStrength true", "UCI_Elo 1900"), ("Skill Level 20",), ("UCI_ShowWDL false",)]:
         base, full = engine(), engine(*settings)
         for fen in (START, KIWIPETE):
             want = played(base, fen, "go depth 8")
@@ -144,8 +146,41 @@ def test_weakened_lines_as_asked():
         e.close()
 
 
+# ---- win/draw/loss -----------------------------------------------------------------------------
+
+WDL_CASES = [
+    # position, go, what the chances must satisfy
+    (START, "go depth 8", lambda w, d, l: abs(w - l) < 150 and d > 300, "even at the start"),
+    ("rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "go depth 8", lambda w, d, l: w > 900,
+     "a queen up: nearly won"),
+    ("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1", "go depth 8", lambda w, d, l: l > 900,
+     "a queen down: nearly lost"),
+    ("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "go depth 4", lambda w, d, l: (w, d, l) == (1000, 0, 0), "mate in one"),
+    ("k7/8/2K5/8/8/8/8/7R b - - 0 1", "go depth 6", lambda w, d, l: (w, d, l) == (0, 0, 1000), "mated in two"),
+]
+
+
+def test_wdl_lines():
+    off = engine()
+    check(all(i["wdl"] is None for i in played(off, START, "go depth 6")[0]), "wdl shown while UCI_ShowWDL is off")
+    off.close()
+    e = engine("UCI_ShowWDL true", "MultiPV 3")
+    for fen, go, good, what in WDL_CASES:
+        infos = played(e, fen, go)[0]
+        check(infos and all(i["wdl"] and sum(i["wdl"]) == 1000 and min(i["wdl"]) >= 0 for i in infos),
+              f"{what}: a score line without wdl, or not summing to 1000: {infos[-1]}")
+        last = [i for i in infos if i["multipv"] == 1][-1]
+        check(good(*last["wdl"]), f"{what}: score {last['kind']} {last['score']}, wdl {last['wdl']}")
+    # Across the lines of one search a higher score has a higher win and a lower loss chance.
+    infos = played(e, KIWIPETE, "go depth 7")[0]
+    final = sorted({(i["score"], i["wdl"]) for i in infos if i["depth"] == 7 and i["kind"] == "cp"})
+    for (s1, w1), (s2, w2) in zip(final, final[1:]):
+        check(w1[0] <= w2[0] and w1[2] >= w2[2], f"score {s1} has {w1}, score {s2} has {w2}")
+    e.close()
+
+
 TESTS = [test_full_strength_is_the_default_search, test_node_budget_grows_with_the_elo, test_moves_reproducible_by_seed,
-         test_no_blunders_at_any_level, test_weakened_lines_as_asked]
+         test_no_blunders_at_any_level, test_weakened_lines_as_asked, test_wdl_lines]
 
 
 def main():

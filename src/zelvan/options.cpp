@@ -104,6 +104,7 @@ void uci_command() {
     out.text("option name Skill Level type spin default ").number(most_skill_level).text(" min 0 max ");
     out.number(most_skill_level).character('\n');
     out.text("option name Strength Seed type spin default 0 min 0 max ").number(most_strength_seed).character('\n');
+    out.text("option name UCI_ShowWDL type check default false\n");
     out.text("uciok\n");
     out.write();
 }
@@ -160,6 +161,8 @@ void setoption_command(ZelvanSettings& settings, const char* line) {
         if (spin_value("Skill Level", value, 0, most_skill_level, v)) settings.strength.skill_level = static_cast<int>(v);
     } else if (same_words(name, "Strength Seed")) {
         if (spin_value("Strength Seed", value, 0, most_strength_seed, v)) settings.strength.seed = static_cast<uint32_t>(v);
+    } else if (same_words(name, "UCI_ShowWDL")) {
+        check_value("UCI_ShowWDL", value, settings.show_wdl);
     } else {
         say("unknown option", name, name + n);
     }

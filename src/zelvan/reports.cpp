@@ -6,6 +6,7 @@
 #include "io/output.h"
 #include "search/report.h"
 #include "search/score.h"
+#include "zelvan/wdl.h"
 
 int mate_in_moves(int32_t score, Colour side) {
     const int32_t shown = seen_by(side, score);
@@ -45,8 +46,14 @@ void report_analysis_line(const ZelvanSettings& settings, const InfoFigures& fig
     OutputLine out;
     out.text("info depth ").number(figures.depth).text(" seldepth ").number(line.length);
     out.text(" multipv ").number(multipv);
-    if (shown_as_mate(score, side)) out.text(" score mate ").number(mate_in_moves(score, side));
+    const bool mate = shown_as_mate(score, side);
+    if (mate) out.text(" score mate ").number(mate_in_moves(score, side));
     else out.text(" score cp ").number(seen_by(side, score));
+    if (settings.show_wdl) {
+        const WinDrawLoss chances = mate ? wdl_of_mate(mate_in_moves(score, side) > 0)
+                                         : wdl_of_score(seen_by(side, score), figures.material);
+        out.text(" wdl ").number(chances.win).character(' ').number(chances.draw).character(' ').number(chances.loss);
+    }
     figures_text(out, figures);
     if (line.length > 0) line_text(out, line);
     out.character('\n');

@@ -16,13 +16,14 @@ struct InfoFigures {
     uint64_t nodes;    // since go
     int64_t micros;    // wall clock since go
     int hashfull;      // per mille
+    int material;      // of the root position, for the win/draw/loss chances (zelvan/wdl.h)
 };
 
 // The moves of a mate score for the side to move at the root: positive when it mates, negative
 // (or 0, mated at the root) when it is mated.
 int mate_in_moves(int32_t score, Colour side);
 
-// info depth .. seldepth .. multipv .. score .. nodes .. nps .. hashfull .. time .. pv ..
+// info depth .. seldepth .. multipv .. score .. [wdl W D L] nodes .. nps .. hashfull .. time .. pv ..
 void report_analysis_line(const ZelvanSettings& settings, const InfoFigures& figures, int multipv, int32_t score,
                           Colour side, const PvLine& line);
 // The same without a score, for a search stopped before its first root move was searched.

@@ -7,6 +7,7 @@
 #include "zelvan/helpers.h"
 #include "zelvan/reports.h"
 #include "zelvan/strength.h"
+#include "zelvan/wdl.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ uint64_t nodes_now(const SearchState& state) {
 }
 
 InfoFigures figures_now(const SearchState& state, const ZelvanFront& front, int depth) {
-    return {depth, nodes_now(state), since_go(front), hash_full_per_mille(hash_table)};
+    return {depth, nodes_now(state), since_go(front), hash_full_per_mille(hash_table), front.root_material};
 }
 
 // A mate ends the deepening, as in the exact programs; with go mate N one within N moves, for
@@ -151,6 +152,7 @@ void search_request(SearchState& state, Board& board, ZelvanFront& front) {
     const bool weak = front.elo < full_strength_elo;
     front.lines = weak && front.settings->multipv < strength_lines ? strength_lines : front.settings->multipv;
     front.root_key = board.key;
+    front.root_material = phase_material(board);
     front.clock = clock_from(front, request.limits.read_at);
     SearchPlan plan;
     plan.clock = front.clock;

@@ -32,6 +32,7 @@ struct ZelvanFront {
     int elo;                    // the playing strength (full_strength_elo: the full search)
     int lines;                  // root moves ranked: the GUI's MultiPV, more in a weakened search
     uint64_t root_key;          // of the position searched
+    int root_material;          // of the position searched, for the win/draw/loss chances
 
     static constexpr bool polls_before_root_moves = true;
     int ranked_lines() const { return lines; }

@@ -19,6 +19,7 @@ struct ZelvanSettings {
     bool ponder = false;                             // the GUI may send go ponder (nothing changes in the search)
     int move_overhead_ms = default_move_overhead_ms;  // what the GUI loses on every move
     StrengthSettings strength;                       // UCI_LimitStrength, UCI_Elo, Skill Level
+    bool show_wdl = false;                           // UCI_ShowWDL: score lines carry wdl W D L
     bool silent = false;                             // no output at all (zelvan bench)
     int64_t chatter_after_micros = 1000000;          // currmove and new-best lines only after this long
     bool chess960 = false;                           // UCI_Chess960: castling rooks on any files

@@ -6,6 +6,7 @@ Usage (Debian's python3 with python3-matplotlib):
   tools/plots/plot.py time-use OUT.png MATCH_DIR...   clock left and time spent on each move
   tools/plots/plot.py clock OUT.png CLOCK_JSON...     time past the deadline of each search, and the margin
   tools/plots/plot.py speed OUT.png SPEED_TXT...      bench nodes/s and perft leaves/s per run
+  tools/plots/plot.py wdl OUT.png WDL_JSON            the win/draw/loss model against held-out games
 
 time-use reads the moves.jsonl of match.js result folders (tools/match/), one game each, and
 draws for the engine under test the clock it had before each of its moves and the wall time the
@@ -29,6 +30,11 @@ per second (the 124132536 leaves of depths 1 to 6 that `perft 6` counts) for eng
 engine32, with the baseline build measured in the same run beside them, and below that the
 speed-up over the baseline of the same run, which does not depend on the machine's day; each
 run's commit, date and baseline are written under it.
+
+wdl reads the --json file of tools/wdl/fit_wdl.py and draws, on the left, the model's win, draw
+and loss chances against the score at four amounts of material, and on the right, for each score
+bucket of the held-out games, the predicted chances against the share of points seen won, drawn
+and lost (a bucket with too few games in pale colours).
 
 Exit status 0 when the picture was written, 1 on input it cannot read, 2 on a usage error.
 """
@@ -294,7 +300,50 @@ def speed(out, files):
     save(fig, out)
 
 
-KINDS = {'time-use': time_use, 'clock': clock, 'speed': speed}
+def wdl(out, files):
+    if len(files) != 1:
+        raise InputError('one fit_wdl.py --json file wanted')
+    with open(files[0]) as f:
+        data = json.load(f)
+    fig, (left, right) = plt.subplots(1, 2, figsize=(13, 5.2))
+    styles = {'24': ':', '40': '-.', '58': '--', '78': '-'}
+    for material, points in sorted(data['curves'].items(), key=lambda kv: int(kv[0])):
+        scores = [p[0] for p in points]
+        for k, (name, colour) in enumerate([('win', 'tab:green'), ('draw', 'tab:grey'), ('loss', 'tab:red')]):
+            left.plot(scores, [100 * p[k + 1] for p in points], styles.get(material, '-'), color=colour,
+                      label='%s, material %s' % (name, material) if name == 'win' or material == '78' else None)
+    left.set_xlabel('score (centipawns, side to move)')
+    left.set_ylabel('chance (%)')
+    left.set_title('the model: win (green), draw (grey), loss (red) by material left', fontsize=10)
+    left.grid(alpha=0.3)
+    left.legend(fontsize=7)
+    rows = data['held_out']
+    if not rows:
+        raise InputError('no held-out buckets')
+    x = list(range(len(rows)))
+    for k, (name, colour) in enumerate([('win', 'tab:green'), ('draw', 'tab:grey'), ('loss', 'tab:red')]):
+        for i, r in enumerate(rows):
+            alpha = 1.0 if r['enough'] else 0.3
+            right.plot([i], [100 * r[name + '_predicted']], 'o', mfc='none', color=colour, alpha=alpha,
+                       label=name + ' predicted' if i == 0 else None)
+            right.plot([i], [100 * r[name + '_seen']], 'x', color=colour, alpha=alpha,
+                       label=name + ' seen' if i == 0 else None)
+    names = []
+    for r in rows:
+        low, high = r['low'], r['high']
+        names.append('< %d' % high if low <= -10000 else '>= %d' % low if high >= 10000 else '%d..%d' % (low, high - 1))
+    right.set_xticks(x)
+    right.set_xticklabels(['%s\n%d g' % (n, r['games']) for n, r in zip(names, rows)], fontsize=7, rotation=45)
+    right.set_ylabel('share of points (%)')
+    right.set_title('held-out games: predicted (o) and seen (x) per score bucket; largest gap %.1f points'
+                    % (100 * data.get('worst_gap', 0.0)), fontsize=10)
+    right.grid(alpha=0.3)
+    right.legend(fontsize=7, ncol=3)
+    fig.tight_layout()
+    save(fig, out)
+
+
+KINDS = {'time-use': time_use, 'clock': clock, 'speed': speed, 'wdl': wdl}
 
 
 def main(argv):
