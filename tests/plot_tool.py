@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The picture tool (tools/plots/plot.py) on small inputs of each kind it reads: a match.js result
-folder, two clock_check.py files and two speed.sh outputs, written here in the formats those tools
-write. Each picture must come out as a PNG file; input the tool cannot read must give status 1,
+folder, two clock_check.py files, two speed.sh outputs and a fit_wdl.py --json file, written
+here in the formats those tools write. Each picture must come out as a PNG file; input the tool cannot read must give status 1,
 not a picture and not a traceback.
 
 Usage: tests/plot_tool.py
@@ -79,6 +79,18 @@ def speed_file(root, name, date, commit):
     return path
 
 
+def wdl_file(root, name, rows=True):
+    """A fit as tools/wdl/fit_wdl.py --json writes it: curves at four materials, held-out buckets."""
+    curves = {str(m): [[sc, 0.3, 0.4, 0.3] for sc in range(-600, 601, 100)] for m in (24, 40, 58, 78)}
+    buckets = [{'low': lo, 'high': hi, 'points': 400, 'games': 150, 'enough': lo > -400,
+                'win_predicted': 0.3, 'win_seen': 0.32, 'draw_predicted': 0.4, 'draw_seen': 0.38,
+                'loss_predicted': 0.3, 'loss_seen': 0.3} for lo, hi in [(-100000, -40), (-40, 40), (40, 100000)]]
+    path = os.path.join(root, name)
+    write(path, json.dumps({'params': [0.0] * 8, 'held_out': buckets if rows else [], 'curves': curves,
+                            'worst_gap': 0.02}))
+    return path
+
+
 # The clock picture measures each search against the deadline the engine sets (docs/usage.md,
 # Time rules); the searches of tools/clock_check.py end there (a go movetime 100 at 95 ms).
 DEADLINES = [
@@ -128,6 +140,7 @@ def main():
             ('clock', [clock_file(root, 'engine64'), clock_file(root, 'engine32')]),
             ('speed', [speed_file(root, 'a.txt', '2026-01-01T10:00Z', 'aaaaaaa'),
                        speed_file(root, 'b.txt', '2026-01-02T10:00Z', 'bbbbbbb')]),
+            ('wdl', [wdl_file(root, 'wdl.json')]),
         ]
         for kind, inputs in cases:
             out = os.path.join(root, kind + '.png')
@@ -148,6 +161,7 @@ def main():
         for args, status in [(['speed', os.path.join(root, 'x.png'), os.path.join(broken, 'speed.txt')], 1),
                              (['time-use', os.path.join(root, 'x.png'), broken], 1),
                              (['clock', os.path.join(root, 'x.png'), os.path.join(broken, 'clock.json')], 1),
+                             (['wdl', os.path.join(root, 'x.png'), wdl_file(broken, 'wdl.json', rows=False)], 1),
                              (['pie', os.path.join(root, 'x.png'), broken], 2)]:
             run = subprocess.run([python, TOOL] + args, capture_output=True, text=True)
             if run.returncode != status or 'Traceback' in run.stderr:
@@ -158,7 +172,7 @@ def main():
     faults += deadline_faults(python)
     for f in faults:
         print('plot tool: FAULT: ' + f)
-    print('plot tool: %d kinds drawn, 4 broken inputs refused, %d faults' % (len(cases), len(faults)))
+    print('plot tool: %d kinds drawn, 5 broken inputs refused, %d faults' % (len(cases), len(faults)))
     return 1 if faults else 0
 
 
