@@ -191,12 +191,17 @@ void apply_ponderhit(SearchState& state, ZelvanFront& front) {
     front.pondering = false;
     front.wait_for_stop = front.request.infinite;
     // The plan of the go ponder's clock, made as if the go ponder had been a go: the time pondered
-    // counts as searched, so the search goes on as one started at the go ponder would have, and
-    // stops at once where that one would already have stopped.
+    // counts as searched. A plain go starts no iteration past the soft limit and runs at least to
+    // it (the last iteration it starts ends there or later); this search, late by the time
+    // pondered, ends by that limit at the latest, so it never takes longer after the ponderhit
+    // than the plain go would, and stops at once when the limit has passed.
     const int64_t now = wall_time_source();
     front.clock = clock_from(front, front.request.limits.read_at);
     const int64_t soft = soft_limit(front.clock.optimum);
-    if (soft != no_deadline && front.request.limits.read_at + soft <= now) state.control.stop = true;
+    if (soft != no_deadline) {
+        const int64_t soft_end = front.request.limits.read_at + soft;
+        if (front.clock.deadline == no_deadline || soft_end < front.clock.deadline) front.clock.deadline = soft_end;
+    }
     if (front.clock.deadline != no_deadline && front.clock.deadline <= now) state.control.stop = true;
     state.control.time_limit = front.clock.cutoff;
     state.control.deadline = front.clock.deadline;

@@ -10,7 +10,9 @@ time. The hash is cleared (ucinewgame) before each search, so neither profits fr
 A ponderhit search may stop starting iterations where a search started at the go ponder would
 have stopped, and never later than a plain go read at the ponderhit would end: its time after
 the ponderhit is at most the plain search's. Prints each trial, the count of trials where it
-took longer (beyond the timer's resolution, 1 ms), and medians; exit 1 when any did.
+took longer (beyond the timer's resolution, 1 ms), and medians, also with the time the engine and
+the reader waited for a processor taken off (a loaded machine's delays); exit 1 when any took
+longer in wall time.
 """
 import argparse
 import os
@@ -32,17 +34,19 @@ def bench_fens():
 
 
 def timed(engine, position, go, then=None, after=0.0):
-    """Seconds from the go (or from `then`, sent `after` seconds later) to bestmove, and the
-    bestmove line."""
+    """Seconds from the go (or from `then`, sent `after` seconds later) to bestmove, the bestmove
+    line, and the seconds less the time the engine and the reader waited for a processor."""
     engine.send("ucinewgame")
     engine.sync()
     engine.send(position)
+    mark = engine.mark()
     start = engine.send(go)
     if then is not None:
         engine.quiet(r"^bestmove", after)
+        mark = engine.mark()
         start = engine.send(then)
     lines = engine.collect(r"^bestmove", timeout=120)
-    return lines[-1][0] - start, lines[-1][1]
+    return lines[-1][0] - start, lines[-1][1], engine.since(mark, lines[-1])
 
 
 def main():
@@ -59,7 +63,7 @@ def main():
     engine = Engine([os.path.abspath(a.zelvan)])
     engine.send("uci")
     engine.collect("^uciok")
-    longer, plain_times, hit_times = 0, [], []
+    longer, longer_run, plain_times, hit_times = 0, 0, [], []
     trial = 0
     while trial < a.trials:
         fen = rng.choice(fens)
@@ -69,9 +73,9 @@ def main():
         w, b = (ours, theirs) if side == "w" else (theirs, ours)
         clock = f"wtime {w} btime {b} winc {inc_ms} binc {inc_ms}"
         position = f"position fen {fen}"
-        plain, answer = timed(engine, position, f"go {clock}")
+        plain, answer, plain_run = timed(engine, position, f"go {clock}")
         wait = rng.uniform(0, 1.2) * plain
-        hit, _ = timed(engine, position, f"go ponder {clock}", "ponderhit", wait)
+        hit, _, hit_run = timed(engine, position, f"go ponder {clock}", "ponderhit", wait)
         if answer.split()[1] == "0000":
             continue  # mate or stalemate: nothing is searched
         trial += 1
@@ -79,13 +83,15 @@ def main():
         hit_times.append(hit)
         over = hit > plain + 0.001
         longer += over
+        longer_run += hit_run > plain_run + 0.001
         print(f"{trial:3d} {fens.index(fen):2d} {clock:40s} plain {plain * 1000:8.1f} ms  pondered {wait * 1000:8.1f} ms  "
               f"after ponderhit {hit * 1000:8.1f} ms{'  LONGER' if over else ''}")
     engine.close()
     print(f"{a.tc}: {a.trials - longer} of {a.trials} ponderhits took at most the plain go's time; "
           f"median plain {statistics.median(plain_times) * 1000:.1f} ms, "
           f"after ponderhit {statistics.median(hit_times) * 1000:.1f} ms, "
-          f"longest plain {max(plain_times) * 1000:.1f} ms, after ponderhit {max(hit_times) * 1000:.1f} ms")
+          f"longest plain {max(plain_times) * 1000:.1f} ms, after ponderhit {max(hit_times) * 1000:.1f} ms; "
+          f"less the time waited for a processor: {a.trials - longer_run} of {a.trials}")
     return 1 if longer else 0
 
 
