@@ -150,7 +150,9 @@ def test_stop_ends_every_thread():
     last = e.collect("^bestmove ", 10 * SLOW)[-1]
     check(e.since(sent, last) < 1.0 * SLOW, f"stop: bestmove after {e.since(sent, last):.2f} s")
     e.sync()
-    check(thread_count(e) == searching - 3, f"after bestmove: {thread_count(e)} threads, {searching} during the search")
+    # The helpers are gone; a sanitizer's own thread may have started meanwhile.
+    after = thread_count(e)
+    check(idle <= after <= idle + 1, f"after bestmove: {after} threads, {idle} before, {searching} during the search")
     before = cpu_seconds(e)
     time.sleep(0.5)
     check(cpu_seconds(e) - before < 0.1, "processor time used after bestmove")
