@@ -24,7 +24,7 @@ void usage(FILE* to) {
                  "                            last as one line: N nodes M nps\n"
                  "       zelvan --version     print the version\n"
                  "       zelvan --help        print this text\n"
-                 "Besides the UCI commands: d (the board, its FEN and key), perft N, bench [DEPTH].\n");
+                 "Besides the UCI commands: d (the board, its FEN and key), perft N (also as go perft N), bench [DEPTH].\n");
 }
 
 }  // namespace
