@@ -131,6 +131,9 @@ HOT_CALL int32_t alpha_beta(SearchState& state, Board& board, Window window, con
     if (state.control.stop) return 0;
     if constexpr (Rules::fifty_move_rule) {
         if (state.rule_clock[ply] >= fifty_move_clock) {
+            // A leaf as the horizon is: a tree that ends in such draws before its horizon (a deep
+            // search of a quiet ending) must still read its input and its clock.
+            poll_step(state.control);
             const int32_t score = checked && !has_legal_move<Us, Rules>(board) ? mated_score<Us>(ply) : 0;
             if (pv) record_line(state.carried.lines, score, ply);
             return score;
