@@ -15,8 +15,8 @@
 //     with 3 lines, the best move's arrow and the evaluation bar, lines that follow the shown
 //     position, Stop (bestmove within 200 ms); a bad FEN; PGN import, a bad PGN, export, copy and
 //     download; the game kept across a reload;
-//  3. strength levels where the engine has strength options (a worker that adds them to
-//     zelvan's answer to uci): the levels offered and set before the engine's move;
+//  3. strength levels from zelvan's own strength options (UCI_LimitStrength, UCI_Elo): the
+//     levels offered and set before the engine's move;
 //  4. the page at phone width: the board across it, the controls below, a move by touch;
 //  5. the page forced to the Asyncify module and, cross-origin isolated, to the ring: a move
 //     answered, an analysis and its Stop;
@@ -41,14 +41,11 @@ if (shots) fs.mkdirSync(shots, { recursive: true })
 const repo = path.join(__dirname, '..', '..', '..')
 const sessionsDir = path.join(repo, 'tests', 'sessions')
 
-// A worker that is zelvan with strength options: it adds them to the engine's answer to uci.
-const STRENGTH_WORKER = `
+// A worker that is zelvan without its strength options: it leaves them out of the answer to uci.
+const NO_STRENGTH_WORKER = `
 const post = self.postMessage.bind(self)
 self.postMessage = message => {
-  if (message === 'uciok') {
-    post('option name UCI_LimitStrength type check default false')
-    post('option name UCI_Elo type spin default 2800 min 1320 max 2800')
-  }
+  if (typeof message === 'string' && /^option name (UCI_LimitStrength|UCI_Elo|Skill Level) /.test(message)) return
   post(message)
 }
 importScripts('zelvan.worker.js')
@@ -448,26 +445,26 @@ async function fenAndPgn (page, browser) {
 }
 
 async function strength (browser, server) {
-  const page = await openPage(browser, server.url('index.html?worker=strength.worker.js'), 'strength levels')
+  const page = await openPage(browser, server.url('index.html'), 'strength levels')
   const levels = await page.$$eval('#strength option', o => o.map(x => x.textContent))
-  expect(await shown(page, '#strength-label') && levels[0] === 'Full strength' && levels.some(l => /^Elo 1320$/.test(l)),
+  expect(await shown(page, '#strength-label') && levels[0] === 'Full strength' && levels.some(l => /^Elo 1350$/.test(l)),
     `the levels offered: ${levels}`)
   await select(page, 'time-control', '')
   await select(page, 'side', 'w')
   await page.click('#new-game')
-  await page.select('#strength', String(levels.indexOf('Elo 1320')))
+  await page.select('#strength', String(levels.indexOf('Elo 1350')))
   const count = await engineMoves(page)
   await page.evaluate(() => window.zelvanPage.playerMove('e2e4'))
   await waitEngineMove(page, count)
   const sent = await page.evaluate(() => window.zelvanPage.sent)
   const go = sent.map((l, i) => [l, i]).filter(([l]) => l.startsWith('go ')).pop()[1]
   const limit = sent.lastIndexOf('setoption name UCI_LimitStrength value true')
-  const elo = sent.lastIndexOf('setoption name UCI_Elo value 1320')
+  const elo = sent.lastIndexOf('setoption name UCI_Elo value 1350')
   expect(limit >= 0 && elo > limit && go > elo, `the strength options before the engine's go: ${sent.join(' | ')}`)
   await page.close()
-  ok(`strength levels offered (${levels.length}: ${levels[0]}, ${levels[1]} ... ${levels[levels.length - 1]}), Elo 1320 set before the engine's move`)
+  ok(`strength levels offered (${levels.length}: ${levels[0]}, ${levels[1]} ... ${levels[levels.length - 1]}), Elo 1350 set before the engine's move`)
   // Without the options, the page offers none.
-  const plain = await openPage(browser, server.url('index.html'), 'no strength options')
+  const plain = await openPage(browser, server.url('index.html?worker=no-strength.worker.js'), 'no strength options')
   expect(!await shown(plain, '#strength-label') && await shown(plain, '#movetime-label'),
     'levels offered by an engine without strength options')
   await plain.close()
@@ -674,7 +671,7 @@ async function promiseApi (browser, server) {
 
 const record = {}
 async function main () {
-  const plain = await serve(root, { extra: { '/strength.worker.js': STRENGTH_WORKER, '/blank.html': BLANK } })
+  const plain = await serve(root, { extra: { '/no-strength.worker.js': NO_STRENGTH_WORKER, '/blank.html': BLANK } })
   const isolated = await serve(root, { isolated: true, extra: { '/blank.html': BLANK } })
   const browser = await launch({ width: 1100, height: 800 })
   try {
