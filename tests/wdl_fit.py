@@ -9,22 +9,21 @@ chances of the coefficients in src/zelvan/wdl.cpp as the tool computes them.
 
 usage: wdl_fit.py [ZELVAN]   (without ZELVAN the engine's figures are not checked)
 """
-import importlib.util
 import os
 import random
 import re
+import runpy
 import subprocess
 import sys
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, '..')
 
 
 def load_tool():
-    spec = importlib.util.spec_from_file_location('fit_wdl', os.path.join(ROOT, 'tools', 'wdl', 'fit_wdl.py'))
-    tool = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(tool)
-    return tool
+    # The tool's functions, as its module would hold them.
+    return types.SimpleNamespace(**runpy.run_path(os.path.join(ROOT, 'tools', 'wdl', 'fit_wdl.py'), run_name='fit_wdl'))
 
 
 def synthetic_points(tool, truth, count=10000, seed=7):

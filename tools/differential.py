@@ -314,9 +314,9 @@ def make_session(seed, index):
 # Running and comparing.
 
 class Engine:
-    def __init__(self, spec):
-        self.spec = spec
-        self.argv = shlex.split(spec)
+    def __init__(self, command):
+        self.command = command
+        self.argv = shlex.split(command)
         # The engine runs in a working directory of its own: paths of files given relative to here.
         self.argv = [os.path.abspath(a) if os.path.exists(a) else a for a in self.argv]
         self.crlf = False
@@ -414,14 +414,14 @@ def main():
         seed, index = args.show.rsplit(":", 1)
         sys.stdout.buffer.write(make_session(seed, int(index)))
         return 0
-    specs = args.engines or [os.path.join(ROOT, "build", "engine64")] + default_engines()
-    if len(specs) < 2:
+    commands = args.engines or [os.path.join(ROOT, "build", "engine64")] + default_engines()
+    if len(commands) < 2:
         print("differential.py: a reference and at least one engine are needed", file=sys.stderr)
         return 2
-    reference, engines = Engine(specs[0]), [Engine(s) for s in specs[1:]]
+    reference, engines = Engine(commands[0]), [Engine(s) for s in commands[1:]]
     for engine in engines:
         engine.probe_crlf()
-        print("engine: %s%s" % (engine.spec, " (CR LF ends lines)" if engine.crlf else ""))
+        print("engine: %s%s" % (engine.command, " (CR LF ends lines)" if engine.crlf else ""))
     indices = range(args.first, args.first + args.sessions)
     started = time.monotonic()
 
@@ -442,38 +442,38 @@ def main():
                 found.append((engine, wants[key], got))
         return index, session, found
 
-    failures = {e.spec: 0 for e in [reference] + engines}
+    failures = {e.command: 0 for e in [reference] + engines}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         results = list(pool.map(check, indices))
     for index, session, found in results:
         for engine, want, got in found:
-            failures[engine.spec] += 1
+            failures[engine.command] += 1
             name = "seed%s-%d-%s" % (args.seed, index, "reference" if engine is reference else engines.index(engine))
             write_file(args.out, name + ".uci", session)
-            write_file(args.out, name + ".diff", unified(want, got, engine.spec).encode("utf-8"))
+            write_file(args.out, name + ".diff", unified(want, got, engine.command).encode("utf-8"))
             print("DIFFERS: session %s:%d on %s: %s" %
-                  (args.seed, index, engine.spec, os.path.join(args.out, name + ".uci")))
-            text = unified(want, got, engine.spec)
+                  (args.seed, index, engine.command, os.path.join(args.out, name + ".uci")))
+            text = unified(want, got, engine.command)
             pipe = through_pipe(index)
-            if engine is not reference and not args.no_shrink and failures[engine.spec] <= args.shrink_most:
+            if engine is not reference and not args.no_shrink and failures[engine.command] <= args.shrink_most:
                 if not differs(reference, engine, session, pipe, args.timeout)[0]:
                     # Not fixed by the input: the difference is in the engine's or the host's timing.
                     print("the difference did not come again in a second run of the session")
                 else:
                     minimal = shrink(reference, engine, session, pipe, args.timeout, args.shrink_tries)
                     _, min_want, min_got = differs(reference, engine, minimal, pipe, args.timeout)
-                    text = unified(min_want, min_got, engine.spec)
+                    text = unified(min_want, min_got, engine.command)
                     write_file(args.out, name + ".min.uci", minimal)
                     write_file(args.out, name + ".min.diff", text.encode("utf-8"))
                     print("reproducer (%s): %s" % ("through a pipe" if pipe else "as a file",
                                                    os.path.join(args.out, name + ".min.uci")))
             sys.stdout.write("".join(text.splitlines(True)[:40]))
     seconds = time.monotonic() - started
-    if failures[reference.spec]:
-        print("%d sessions failed on the reference %s" % (failures[reference.spec], reference.spec))
+    if failures[reference.command]:
+        print("%d sessions failed on the reference %s" % (failures[reference.command], reference.command))
     for engine in engines:
         print("%d of %d sessions (seed %s, from %d) the same on %s" %
-              (args.sessions - failures[engine.spec], args.sessions, args.seed, args.first, engine.spec))
+              (args.sessions - failures[engine.command], args.sessions, args.seed, args.first, engine.command))
     print("%.0f s" % seconds)
     return 1 if any(failures.values()) else 0
 
